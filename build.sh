@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds Ombrix-Metric and runs it, its tests or the release checks.
+#
+#   ./build.sh run     build, then start the program
+#   ./build.sh test    build, then run the test suite
+#   ./build.sh check   the release checks CI adds (sanitizers, fuzzing,
+#                      desktop files, Debian package)
+#
+# Each command first installs the Debian packages it needs that are missing.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+# The one list of Debian packages, by what needs them.
+RUN_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
+TEST_PACKAGES=(libgtest-dev xvfb xauth)
+CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev fakeroot file
+                libx11-dev libxdamage-dev)
+
+BUILD_DIR=${BUILD_DIR:-build}
+JOBS=$(nproc)
+
+install_missing() {
+    local missing=()
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    echo "Installing Debian packages: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$BUILD_DIR" -j "$JOBS"
+}
+
+case "${1:-}" in
+run)
+    install_missing "${RUN_PACKAGES[@]}"
+    build -DOMBRIX_TESTS=OFF
+    exec "$BUILD_DIR/app/Ombrix-Metric"
+    ;;
+test)
+    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    build -DOMBRIX_TESTS=ON
+    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+    ;;
+check)
+    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
+    exec ./tools/release-checks.sh
+    ;;
+*)
+    echo "usage: $0 run|test|check" >&2
+    exit 2
+    ;;
+esac

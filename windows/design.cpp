@@ -1,0 +1,106 @@
+#include "windows/design.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+
+namespace design {
+namespace {
+
+// The design's faces are Windows fonts. Where they are missing, these stand
+// in (from Debian's fonts-liberation): Liberation Sans Narrow is the sans
+// face narrow enough that every caption keeps its designed lines, and
+// Liberation Sans has Arial's metrics.
+void installSubstitutes()
+{
+    static const bool installed = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"));
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    (void)installed;
+}
+
+QColor colourProperty(const QWidget *widget, const char *name)
+{
+    const QVariant value = widget->property(name);
+    if (!value.isValid())
+        return {};
+    bool ok = false;
+    const uint bgr = value.toString().toUInt(&ok, 16);
+    return ok ? toQColor(bgr) : QColor();
+}
+
+QPalette::ColorRole backRole(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget))
+        return QPalette::Base;
+    if (qobject_cast<const QPushButton *>(widget))
+        return QPalette::Button;
+    return QPalette::Window;
+}
+
+void applyColours(QWidget *widget)
+{
+    const QColor back = colourProperty(widget, "backColor");
+    if (back.isValid())
+        setBackColour(widget, back);
+    const QColor fore = colourProperty(widget, "foreColor");
+    if (fore.isValid()) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, fore);
+        widget->setPalette(palette);
+    }
+}
+
+} // namespace
+
+QColor toQColor(calc::Colour bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+calc::Colour toColour(const QColor &colour)
+{
+    return calc::Colour(colour.red()) | calc::Colour(colour.green()) << 8
+        | calc::Colour(colour.blue()) << 16;
+}
+
+void setBackColour(QWidget *widget, const QColor &colour)
+{
+    const QPalette::ColorRole role = backRole(widget);
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+    if (role == QPalette::Window)
+        widget->setAutoFillBackground(true);
+}
+
+QColor backColour(const QWidget *widget)
+{
+    return widget->palette().color(backRole(widget));
+}
+
+QFont font(const QString &description)
+{
+    installSubstitutes();
+    const QStringList parts = description.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QFont result(parts.value(0).trimmed());
+    result.setPointSizeF(parts.value(1).trimmed().toDouble());
+    result.setBold(parts.value(2).trimmed() == QLatin1String("bold"));
+    return result;
+}
+
+void apply(QWidget *form)
+{
+    const QFont formFont = font(form->property("designFont").toString());
+    form->setFont(formFont);
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        const QVariant own = widget->property("designFont");
+        widget->setFont(own.isValid() ? font(own.toString()) : formFont);
+        applyColours(widget);
+    }
+}
+
+} // namespace design

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "calc/calc_sheet.h"
+
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+// The forms describe fonts and colours the way the design does, as dynamic
+// properties that Designer keeps: designFont ("MS Sans Serif, 9.75, bold"),
+// backColor and foreColor (0x00BBGGRR). These helpers turn them into Qt's.
+namespace design {
+
+// The one conversion between the design's 0x00BBGGRR colours and Qt's.
+QColor toQColor(calc::Colour bgr);
+calc::Colour toColour(const QColor &colour);
+
+// The colour a control is filled with, in the role its kind paints from.
+void setBackColour(QWidget *widget, const QColor &colour);
+QColor backColour(const QWidget *widget);
+
+// Builds a font from "family, points[, bold]". Faces the system lacks are
+// replaced by ones of the same metrics class that the program depends on.
+QFont font(const QString &description);
+
+// Gives the form and every control in it its designed font and colours.
+// Controls without a font of their own get the form's, as in the design,
+// rather than inheriting their container's.
+void apply(QWidget *form);
+
+} // namespace design
