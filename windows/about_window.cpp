@@ -24,5 +24,6 @@ Form2::Form2(QWidget *parent)
     ui.setupUi(this);
     design::apply(this);
     ui.Picture1->setPixmap(logo(devicePixelRatioF()));
+    ui.cmdExit->setFocus();
     connect(ui.cmdExit, &QPushButton::clicked, this, &QWidget::hide);
 }

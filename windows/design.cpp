@@ -1,5 +1,7 @@
 #include "windows/design.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -8,18 +10,39 @@
 namespace design {
 namespace {
 
-// The design's faces are Windows fonts. Where they are missing, these stand
-// in (from Debian's fonts-liberation): Liberation Sans Narrow is the sans
-// face narrow enough that every caption keeps its designed lines, and
-// Liberation Sans has Arial's metrics.
-void installSubstitutes()
+// The design's faces are Windows fonts. Where a system lacks MS Sans Serif,
+// two free faces stand in, chosen by what fits the designed boxes: regular
+// text takes Tahoma, the face Windows itself put in its place, whose compact
+// lines keep the two-line captions within their two lines; Debian has a free
+// Tahoma in fonts-wine, outside the system's font folders, so it is added
+// here. Bold text takes Liberation Sans Narrow, since a bold Tahoma is too
+// wide for the longest button caption. Liberation Sans has Arial's metrics.
+const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
+const QString kTahoma = QStringLiteral("Tahoma");
+const QString kNarrow = QStringLiteral("Liberation Sans Narrow");
+
+void installStandIns()
 {
     static const bool installed = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"));
+        if (!QFontDatabase::hasFamily(kTahoma)) {
+            for (const QString &file : {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
+                                        QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")}) {
+                if (QFile::exists(file))
+                    QFontDatabase::addApplicationFont(file);
+            }
+        }
+        QFont::insertSubstitution(kTahoma, kNarrow);
         QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
         return true;
     }();
     (void)installed;
+}
+
+QString faceFor(const QString &family, bool bold)
+{
+    if (family != kMsSansSerif || QFontDatabase::isSmoothlyScalable(family))
+        return family;
+    return bold ? kNarrow : kTahoma;
 }
 
 QColor colourProperty(const QWidget *widget, const char *name)
@@ -84,11 +107,12 @@ QColor backColour(const QWidget *widget)
 
 QFont font(const QString &description)
 {
-    installSubstitutes();
+    installStandIns();
     const QStringList parts = description.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QFont result(parts.value(0).trimmed());
+    const bool bold = parts.value(2).trimmed() == QLatin1String("bold");
+    QFont result(faceFor(parts.value(0).trimmed(), bold));
     result.setPointSizeF(parts.value(1).trimmed().toDouble());
-    result.setBold(parts.value(2).trimmed() == QLatin1String("bold"));
+    result.setBold(bold);
     return result;
 }
 

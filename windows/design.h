@@ -20,8 +20,8 @@ calc::Colour toColour(const QColor &colour);
 void setBackColour(QWidget *widget, const QColor &colour);
 QColor backColour(const QWidget *widget);
 
-// Builds a font from "family, points[, bold]". Faces the system lacks are
-// replaced by ones of the same metrics class that the program depends on.
+// Builds a font from "family, points[, bold]". Where the system lacks the
+// designed face, the font names the free face that stands in for it.
 QFont font(const QString &description);
 
 // Gives the form and every control in it its designed font and colours.

@@ -10,5 +10,6 @@ OmbrixHelp::OmbrixHelp(QWidget *parent)
     // Closed by its button or its frame, the window is gone; the next Help
     // builds a fresh one.
     setAttribute(Qt::WA_DeleteOnClose);
+    ui.cmdExit->setFocus();
     connect(ui.cmdExit, &QPushButton::clicked, this, &QWidget::close);
 }

@@ -1,0 +1,16 @@
+// Window tests run headless on Qt's offscreen platform unless told otherwise,
+// with the application set up as the program sets it up.
+#include "windows/application.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    application::setUp(app);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// Small helpers the window tests share.
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Qt's strings in test failures, as text.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << qPrintable(text) << '"'; }
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '{' << qPrintable(list.join(QLatin1String(", "))) << '}';
+}
+
+namespace testing_windows {
+
+// Design figures are in twips, 15 to a pixel.
+constexpr int px(int twips) { return twips / 15; }
+
+template <typename T = QWidget>
+T *child(const QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << "no " << name << " in " << qPrintable(window->objectName());
+    return found;
+}
+
+// Shows a window and waits until it has the keyboard focus, as a user sees it.
+inline void showActive(QWidget *window)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+inline void click(QWidget *widget)
+{
+    ASSERT_NE(widget, nullptr);
+    // Near the left edge, where both an option's circle and a button are.
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
+}
+
+// Top-level windows that exist and are shown, of a given class.
+template <typename T>
+int visibleWindows()
+{
+    int count = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        count += qobject_cast<T *>(w) && w->isVisible();
+    return count;
+}
+
+template <typename T>
+int existingWindows()
+{
+    int count = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        count += qobject_cast<T *>(w) != nullptr;
+    return count;
+}
+
+} // namespace testing_windows
