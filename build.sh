@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # The one list of Debian packages, by what needs them.
-RUN_PACKAGES=(cmake make g++ qt6-base-dev fonts-liberation)
+RUN_PACKAGES=(cmake make g++ qt6-base-dev fonts-wine fonts-liberation)
 TEST_PACKAGES=(libgtest-dev xvfb xauth)
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev fakeroot file
                 libx11-dev libxdamage-dev)

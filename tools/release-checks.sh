@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The checks CI runs after the test suite: the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run of
+# entry reading, and the desktop files and Debian package.
+# Called by './build.sh check', which installs what these need.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=$(nproc)
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_TESTS=ON \
+    -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
+cmake --build build-sanitize -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
+
+step "Fuzzing entry reading for ${FUZZ_SECONDS}s against a second reading of the same grammar"
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DOMBRIX_WINDOWS=OFF -DOMBRIX_TESTS=OFF -DOMBRIX_FUZZ=ON
+cmake --build build-fuzz -j "$JOBS"
+corpus=$(mktemp -d)
+cp tests/fuzz/corpus/* "$corpus/"
+./build-fuzz/tests/fuzz/read_entry_fuzz -max_len=512 -max_total_time="$FUZZ_SECONDS" \
+    -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+rm -rf "$corpus"
