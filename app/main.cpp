@@ -48,6 +48,7 @@ void releaseStartupMessages(QtMessageHandler previous)
 
 int main(int argc, char *argv[])
 {
+    application::setNames();
     const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
     QApplication app(argc, argv);
     releaseStartupMessages(previous);

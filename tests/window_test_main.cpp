@@ -10,6 +10,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
+    application::setNames();
     QApplication app(argc, argv);
     application::setUp(app);
     return RUN_ALL_TESTS();

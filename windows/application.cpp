@@ -1,10 +1,20 @@
 #include "windows/application.h"
 
+#include "windows/application_info.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QStyle>
 
 namespace application {
+
+void setNames()
+{
+    QCoreApplication::setApplicationName(QString::fromLatin1(kName));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganization));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+}
 
 void setUp(QApplication &app)
 {
