@@ -5,6 +5,7 @@
 #   ./build.sh test    build, then run the test suite
 #   ./build.sh check   the release checks CI adds (sanitizers, fuzzing,
 #                      desktop files, Debian package)
+#   ./build.sh bench   the start-up benchmark against a minimal Qt window
 #
 # Each command first installs the Debian packages it needs that are missing.
 set -euo pipefail
@@ -13,8 +14,8 @@ cd "$(dirname "$0")"
 # The one list of Debian packages, by what needs them.
 RUN_PACKAGES=(cmake make g++ qt6-base-dev fonts-wine fonts-liberation)
 TEST_PACKAGES=(libgtest-dev xvfb xauth)
-CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev fakeroot file
-                libx11-dev libxdamage-dev)
+CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev fakeroot file)
+BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb)
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
@@ -34,6 +35,7 @@ install_missing() {
 }
 
 build() {
+    # Options given later override the default build type.
     cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$BUILD_DIR" -j "$JOBS"
 }
@@ -53,8 +55,14 @@ check)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
     exec ./tools/release-checks.sh
     ;;
+bench)
+    install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    BUILD_DIR=build-bench
+    build -DCMAKE_BUILD_TYPE=Release -DOMBRIX_TESTS=OFF
+    exec bench/run.sh "$BUILD_DIR" "${2:-15}"
+    ;;
 *)
-    echo "usage: $0 run|test|check" >&2
+    echo "usage: $0 run|test|check|bench" >&2
     exit 2
     ;;
 esac

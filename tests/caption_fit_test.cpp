@@ -34,8 +34,8 @@ CaptionBox captionBox(const QWidget *widget)
     if (auto label = qobject_cast<const QLabel *>(widget))
         return {label->contentsRect(), label->text(), label->wordWrap()};
     if (auto box = qobject_cast<const QGroupBox *>(widget)) {
-        // The title sits between the frame's rounded corners.
-        return {QRectF(widget->rect()).adjusted(6, 0, -6, 0), box->title(), false};
+        // The caption stands in a gap in the top line, indented from both corners.
+        return {QRectF(widget->rect()).adjusted(8, 0, -8, 0), box->title(), false};
     }
     if (auto button = qobject_cast<const QAbstractButton *>(widget)) {
         QStyleOptionButton option;

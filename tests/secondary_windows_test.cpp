@@ -250,6 +250,8 @@ TEST_F(SecondaryWindows, EveryWindowCarriesTheProgramIcon)
     for (QWidget *window : {static_cast<QWidget *>(&form), static_cast<QWidget *>(only<OmbrixHelp>()),
                             static_cast<QWidget *>(only<Form2>())}) {
         EXPECT_FALSE(window->windowIcon().isNull()) << qPrintable(window->objectName());
+        EXPECT_EQ(window->windowIcon().availableSizes(),
+                  (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
         EXPECT_FALSE(window->windowIcon().pixmap(32).isNull());
     }
 }

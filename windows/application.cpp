@@ -1,9 +1,12 @@
 #include "windows/application.h"
 
 #include "windows/application_info.h"
+#include "windows/frame_style.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStyle>
 
 namespace application {
@@ -20,9 +23,19 @@ void setUp(QApplication &app)
 {
     // One style everywhere: the windows have fixed geometry, and every
     // caption has been fitted to its box in this style.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setStyle(new FrameStyle);
     app.setPalette(QApplication::style()->standardPalette());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/ombrix-metric-16.png")));
+    // The sizes window lists and task switchers ask for; the larger ones are
+    // installed with the desktop entry. Read as PNG and nothing else: left to
+    // guess, Qt would ask every image plugin it has about each file, loading
+    // them all, and the JPEG library with them, before the first window.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/ombrix-metric-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QApplication::setWindowIcon(icon);
 }
 
 } // namespace application

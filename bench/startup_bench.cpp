@@ -1,0 +1,163 @@
+// Measures how fast a program shows its first window, and how much memory it
+// has needed by then, against a baseline program.
+//
+//   startup_bench RUNS PROGRAM BASELINE
+//
+// Runs PROGRAM and BASELINE alternately, RUNS times each, on the X display in
+// DISPLAY. For each run it times from exec to the first damage of a mapped
+// top-level window, that is, the first frame the program draws on the X
+// server, then reads the process's peak resident memory and ends it. Prints
+// the medians and the ratios program / baseline.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+    double firstFrameMs;
+    long peakRssKiB;
+};
+
+// VmHWM: the most resident memory the process has had.
+long peakRssKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+bool nextEvent(Display *display, XEvent &event, Clock::time_point deadline)
+{
+    while (!XPending(display)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, int(left.count()));
+    }
+    XNextEvent(display, &event);
+    return true;
+}
+
+std::optional<Sample> runOnce(Display *display, int damageEventBase, const char *program)
+{
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, True);
+
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execl(program, program, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+
+    std::set<Window> mapped;
+    std::optional<double> firstFrameMs;
+    const Clock::time_point deadline = start + std::chrono::seconds(20);
+    XEvent event;
+    while (!firstFrameMs && nextEvent(display, event, deadline)) {
+        if (event.type == CreateNotify) {
+            // Watched from creation on, so that no drawing can come before the watch.
+            XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+            XFlush(display);
+        } else if (event.type == MapNotify) {
+            mapped.insert(event.xmap.window);
+        } else if (event.type == damageEventBase + XDamageNotify) {
+            const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+            if (mapped.count(damage.drawable))
+                firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
+    }
+
+    std::optional<Sample> sample;
+    if (firstFrameMs) {
+        usleep(300'000); // let the first frame's work settle before reading the peak
+        sample = Sample{*firstFrameMs, peakRssKiB(pid)};
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True);
+    return sample;
+}
+
+template <typename T>
+double median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? double(values[n / 2]) : (double(values[n / 2 - 1]) + double(values[n / 2])) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s RUNS PROGRAM BASELINE\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const char *programs[2] = {argv[2], argv[3]};
+
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "cannot open the X display\n");
+        return 1;
+    }
+    int damageEventBase = 0, damageErrorBase = 0;
+    if (!XDamageQueryExtension(display, &damageEventBase, &damageErrorBase)) {
+        std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+        return 1;
+    }
+
+    std::vector<double> frames[2];
+    std::vector<long> rss[2];
+    runOnce(display, damageEventBase, programs[1]); // warm the file cache for both
+    runOnce(display, damageEventBase, programs[0]);
+    for (int run = 0; run < runs; ++run) {
+        for (int k = 0; k < 2; ++k) {
+            const int which = (run % 2) ? 1 - k : k; // alternate which goes first
+            const std::optional<Sample> sample = runOnce(display, damageEventBase, programs[which]);
+            if (!sample) {
+                std::fprintf(stderr, "%s showed no frame within 20 s\n", programs[which]);
+                return 1;
+            }
+            frames[which].push_back(sample->firstFrameMs);
+            rss[which].push_back(sample->peakRssKiB);
+        }
+    }
+
+    const double frame[2] = {median(frames[0]), median(frames[1])};
+    const double memory[2] = {median(rss[0]), median(rss[1])};
+    std::printf("%d runs each, medians\n", runs);
+    std::printf("%-10s first frame %8.1f ms   peak RSS %8.0f KiB   %s\n", "program", frame[0], memory[0], programs[0]);
+    std::printf("%-10s first frame %8.1f ms   peak RSS %8.0f KiB   %s\n", "baseline", frame[1], memory[1], programs[1]);
+    std::printf("ratio program/baseline: first frame %.3f (target 1.25), peak RSS %.3f (target 1.15)\n",
+                frame[0] / frame[1], memory[0] / memory[1]);
+    XCloseDisplay(display);
+    return 0;
+}
