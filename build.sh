@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 
 # The one list of Debian packages, by what needs them.
 RUN_PACKAGES=(cmake make g++ qt6-base-dev fonts-wine fonts-liberation)
-TEST_PACKAGES=(libgtest-dev xvfb xauth)
+TEST_PACKAGES=(libgtest-dev)
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev fakeroot file)
 BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb)
 
