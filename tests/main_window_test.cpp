@@ -175,6 +175,15 @@ protected:
         QTest::keyClicks(target, text);
     }
 
+    void typeDimensions(const QString &length, const QString &width, const QString &height)
+    {
+        type("txtLength", length);
+        type("txtWidth", width);
+        type("txtHeight", height);
+    }
+
+    void calculate() { click(child(&form, "cmdCalcLoad")); }
+
     int chosenRooms()
     {
         return int(std::count_if(rooms.begin(), rooms.end(), [this](const char *name) { return option(name)->isChecked(); }));
@@ -201,11 +210,9 @@ TEST_F(MainWindow, OpensWithStartingValuesAndFocusInLength)
 
 TEST_F(MainWindow, CubicMetreOfGalleyGives706OnYellow)
 {
-    type("txtLength", "1");
-    type("txtWidth", "1");
-    type("txtHeight", "1");
+    typeDimensions("1", "1", "1");
     click(option("optGalley"));
-    click(child(&form, "cmdCalcLoad"));
+    calculate();
 
     EXPECT_EQ(result()->text(), "706");
     EXPECT_EQ(resultColour(), calc::kYellow);
@@ -216,7 +223,7 @@ TEST_F(MainWindow, CubicMetreOfGalleyGives706OnYellow)
 TEST_F(MainWindow, CalculateStraightAfterOpeningGivesZeroOnYellow)
 {
     click(option("optPilothouse"));
-    click(child(&form, "cmdCalcLoad"));
+    calculate();
     EXPECT_EQ(result()->text(), "0");
     EXPECT_EQ(resultColour(), calc::kYellow);
 }
@@ -231,13 +238,11 @@ TEST_F(MainWindow, RoomTypesAreOneExclusiveGroup)
 
 TEST_F(MainWindow, CalculateThenResetRestoresStartingValuesWithBlanks)
 {
-    type("txtLength", "4");
-    type("txtWidth", "5");
-    type("txtHeight", "2");
+    typeDimensions("4", "5", "2");
     type("txtTempOutside", "40");
     type("txtTempInside", "18");
     click(option("optUpperDeck"));
-    click(child(&form, "cmdCalcLoad"));
+    calculate();
     ASSERT_EQ(resultColour(), calc::kYellow);
 
     click(child(&form, "cmdReset"));
@@ -259,11 +264,9 @@ TEST_F(MainWindow, CalculateThenResetRestoresStartingValuesWithBlanks)
 
 TEST_F(MainWindow, ChangesAfterCalculateLeaveTheResultAlone)
 {
-    type("txtLength", "1");
-    type("txtWidth", "1");
-    type("txtHeight", "1");
+    typeDimensions("1", "1", "1");
     click(option("optGalley"));
-    click(child(&form, "cmdCalcLoad"));
+    calculate();
     ASSERT_EQ(result()->text(), "706");
 
     click(option("optPilothouse"));
@@ -276,18 +279,14 @@ TEST_F(MainWindow, ChangesAfterCalculateLeaveTheResultAlone)
 
 TEST_F(MainWindow, OverflowShowsWordAndNextCalculateWorks)
 {
-    type("txtLength", "1E300");
-    type("txtWidth", "1E300");
-    type("txtHeight", "1E300");
+    typeDimensions("1E300", "1E300", "1E300");
     click(option("optGalley"));
-    click(child(&form, "cmdCalcLoad"));
+    calculate();
     EXPECT_EQ(result()->text(), "Overflow");
     EXPECT_EQ(entry("txtLength")->text(), "1E300");
 
-    type("txtLength", "1");
-    type("txtWidth", "1");
-    type("txtHeight", "1");
-    click(child(&form, "cmdCalcLoad"));
+    typeDimensions("1", "1", "1");
+    calculate();
     EXPECT_EQ(result()->text(), "706");
 }
 
