@@ -66,7 +66,7 @@ smoke "$unpacked/usr/bin/Ombrix-Metric"
 rm -rf "$unpacked"
 
 if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "./$deb"
     smoke /usr/bin/Ombrix-Metric
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq ombrix-metric
 fi
