@@ -16,8 +16,10 @@ sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_TESTS=ON \
     -DCMAKE_CXX_FLAGS="$sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize"
 cmake --build build-sanitize -j "$JOBS"
+# use_tls=0: LeakSanitizer (GCC 12) crashes reading the thread-local blocks
+# glibc 2.36 gives libraries loaded at run time, such as Qt's plugins.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
+LSAN_OPTIONS=use_tls=0:suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
 
