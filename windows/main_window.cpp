@@ -53,6 +53,13 @@ void setSelected(QRadioButton *option, bool selected)
 
 QString toQString(const std::string &text) { return QString::fromStdString(text); }
 
+void bringToFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent)
@@ -63,8 +70,8 @@ Form1::Form1(QWidget *parent)
     showSheet(CalcSheet{});
     ui.txtLength->setFocus();
 
-    connect(ui.cmdCalcLoad, &QPushButton::clicked, this, &Form1::calculate);
-    connect(ui.cmdReset, &QPushButton::clicked, this, &Form1::reset);
+    connect(ui.cmdCalcLoad, &QPushButton::clicked, this, [this] { run(calc::CalcLoad); });
+    connect(ui.cmdReset, &QPushButton::clicked, this, [this] { run(calc::ResetSheet); });
     connect(ui.cmdExit, &QPushButton::clicked, qApp, [] { QCoreApplication::exit(0); });
     connect(ui.cmdHelp, &QPushButton::clicked, this, &Form1::showHelp);
     connect(ui.cmdAbout, &QPushButton::clicked, this, &Form1::showAbout);
@@ -97,17 +104,10 @@ void Form1::showSheet(const CalcSheet &sheet)
     ui.lblLoad->setText(toQString(sheet.lblLoadCaption));
 }
 
-void Form1::calculate()
+void Form1::run(void (*command)(CalcSheet &))
 {
     CalcSheet values = sheet();
-    calc::CalcLoad(values);
-    showSheet(values);
-}
-
-void Form1::reset()
-{
-    CalcSheet values = sheet();
-    calc::ResetSheet(values);
+    command(values);
     showSheet(values);
 }
 
@@ -115,18 +115,14 @@ void Form1::showHelp()
 {
     if (!help)
         help = new OmbrixHelp(this);
-    help->show();
-    help->raise();
-    help->activateWindow();
+    bringToFront(help);
 }
 
 void Form1::showAbout()
 {
     if (!about)
         about = new Form2(this);
-    about->show();
-    about->raise();
-    about->activateWindow();
+    bringToFront(about);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

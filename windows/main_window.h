@@ -29,8 +29,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void calculate();
-    void reset();
+    // Runs Calculate or Reset on the controls' values and shows what it wrote.
+    void run(void (*command)(calc::CalcSheet &));
     void showHelp();
     void showAbout();
 
