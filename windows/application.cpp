@@ -2,12 +2,13 @@
 
 #include "windows/application_info.h"
 #include "windows/frame_style.h"
+#include "windows/light_palette.h"
+#include "windows/x11_background.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
-#include <QStyle>
 
 namespace application {
 
@@ -21,10 +22,12 @@ void setNames()
 
 void setUp(QApplication &app)
 {
-    // One style everywhere: the windows have fixed geometry, and every
-    // caption has been fitted to its box in this style.
+    // One style and one light palette everywhere: the windows have fixed
+    // geometry and designed colours, and every caption has been fitted to its
+    // box and checked for contrast in this style and palette.
     QApplication::setStyle(new FrameStyle);
-    app.setPalette(QApplication::style()->standardPalette());
+    app.setPalette(design::lightPalette());
+    x11::fillUnpaintedEdges(app);
     // The sizes window lists and task switchers ask for; the larger ones are
     // installed with the desktop entry. Read as PNG and nothing else: left to
     // guess, Qt would ask every image plugin it has about each file, loading

@@ -3,6 +3,7 @@
 #include "calc/calc_load.h"
 #include "windows/about_window.h"
 #include "windows/design.h"
+#include "windows/design_size.h"
 #include "windows/help_window.h"
 
 #include <QCloseEvent>
@@ -67,6 +68,7 @@ Form1::Form1(QWidget *parent)
 {
     ui.setupUi(this);
     design::apply(this);
+    design::holdDesignSize(this);
     showSheet(CalcSheet{});
     ui.txtLength->setFocus();
 
