@@ -1,6 +1,7 @@
 // Window tests run headless on Qt's offscreen platform unless told otherwise,
 // with the application set up as the program sets it up.
 #include "windows/application.h"
+#include "window_testing.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     application::setNames();
     QApplication app(argc, argv);
+    testing_windows::desktopPalette() = QApplication::palette();
     application::setUp(app);
     return RUN_ALL_TESTS();
 }

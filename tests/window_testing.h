@@ -3,6 +3,7 @@
 // Small helpers the window tests share.
 
 #include <QApplication>
+#include <QPalette>
 #include <QTest>
 #include <QWidget>
 
@@ -18,6 +19,14 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
 }
 
 namespace testing_windows {
+
+// The palette the desktop gave the application, before the program set its
+// own; the test runner records it.
+inline QPalette &desktopPalette()
+{
+    static QPalette palette;
+    return palette;
+}
 
 // Design figures are in twips, 15 to a pixel.
 constexpr int px(int twips) { return twips / 15; }

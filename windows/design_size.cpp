@@ -1,6 +1,7 @@
 #include "windows/design_size.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,7 +18,6 @@ public:
         , window(window)
         , designSize(window->size())
     {
-        window->setFixedSize(designSize);
         window->installEventFilter(this);
         if (window->windowHandle())
             follow(window->windowHandle());
@@ -30,7 +30,7 @@ protected:
             if (event->type() == QEvent::WinIdChange && window->windowHandle())
                 follow(window->windowHandle());
             else if (event->type() == QEvent::Resize)
-                fixAgainOnceBack();
+                fixAgainOnceBack(true);
         }
         return false;
     }
@@ -48,7 +48,7 @@ private:
             if (kImposedStates & state)
                 release();
             else
-                fixAgainOnceBack();
+                fixAgainOnceBack(false);
         });
     }
 
@@ -60,11 +60,16 @@ private:
 
     // Leaving a maximized state is asked for before the desktop gives the
     // normal size back; fixing the size before then would again refuse the
-    // size the desktop has set.
-    void fixAgainOnceBack()
+    // size the desktop has set. Once the desktop has resized it, back in the
+    // normal state, the size is the program's to choose again. (A window
+    // manager may hand back a size rounded to its steps, a pixel short of the
+    // design on a fractionally scaled screen; a fixed size it takes as is.)
+    void fixAgainOnceBack(bool resized)
     {
         const bool imposed = followed && (followed->windowStates() & kImposedStates);
-        if (!imposed && window->size() == designSize && window->maximumSize() != designSize)
+        if (imposed || window->maximumSize() == designSize)
+            return;
+        if (resized || window->size() == designSize)
             window->setFixedSize(designSize);
     }
 
@@ -77,7 +82,13 @@ private:
 
 void holdDesignSize(QWidget *window)
 {
-    new DesignSizeHolder(window);
+    window->setFixedSize(window->size());
+    // An X11 or Windows window manager draws the frame itself and sizes the
+    // window as it sees fit: a fixed size offers no maximize, and a size
+    // forced on the window anyway is simply taken. Only a Wayland compositor
+    // insists on sizes the program must match.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        new DesignSizeHolder(window);
 }
 
 } // namespace design

@@ -9,7 +9,8 @@ namespace design {
 // it or showing it full screen.
 //
 // A Wayland compositor that maximizes a window requires it to take the
-// maximized size exactly and ends the connection of a client that does not;
+// maximized size exactly and ends the connection of a client that does not
+// (and Qt's own title bar there offers maximize even on a fixed window);
 // Qt clamps a window to its size limits, so a fixed-size window would be
 // cut off there. While maximized or full screen the window therefore lifts
 // its limits and takes the size it is given, its contents staying where the

@@ -53,7 +53,11 @@ private:
 void fillUnpaintedEdges(QApplication &app)
 {
 #if OMBRIX_HAVE_XCB
-    if (auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>())
+    // Other platforms may answer for X11 too (offscreen does, with no
+    // connection): only Qt's own X11 platform has windows on the server.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
         app.installEventFilter(new WindowBackgrounds(&app, x11->connection()));
 #else
     (void)app;

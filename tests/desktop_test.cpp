@@ -1,0 +1,295 @@
+// What a real desktop does to the windows: a compositor or window manager
+// maximizing them, showing them full screen, minimizing and restoring them;
+// a dark desktop theme; a window manager rounding their sizes on a screen
+// scaled by a fraction. These tests run offscreen with the rest, and again
+// under weston, under Xvfb with a window manager at several scales, and
+// under dark desktop themes (see CMakeLists.txt).
+#include "calc/calc_sheet.h"
+#include "windows/about_window.h"
+#include "windows/design.h"
+#include "windows/help_window.h"
+#include "windows/main_window.h"
+#include "window_testing.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <memory>
+
+namespace {
+
+using namespace testing_windows;
+
+struct WindowCase {
+    const char *name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+void PrintTo(const WindowCase &row, std::ostream *os) { *os << row.name; }
+
+const WindowCase kWindows[] = {
+    {"MainWindow", [] { return std::make_unique<Form1>(); }},
+    {"HelpWindow", [] { return std::make_unique<OmbrixHelp>(); }},
+    {"AboutWindow", [] { return std::make_unique<Form2>(); }},
+};
+
+std::string windowName(const testing::TestParamInfo<WindowCase> &info) { return info.param.name; }
+
+// Where each control sits, to see that nothing moves when the window does.
+QList<QRect> controlGeometries(const QWidget *window)
+{
+    QList<QRect> geometries;
+    for (const QWidget *widget : window->findChildren<QWidget *>())
+        geometries.append(widget->geometry());
+    return geometries;
+}
+
+bool waitForState(QWidget *window, Qt::WindowStates state)
+{
+    return QTest::qWaitFor([&] { return window->windowState() == state; }, 5000);
+}
+
+// The desktop gives the size after the state: wait for it to settle.
+void settle() { QTest::qWait(200); }
+
+// --- Requests from the desktop ---------------------------------------------
+
+struct Imposed {
+    const char *name;
+    void (QWidget::*show)();
+    Qt::WindowState state;
+};
+
+void PrintTo(const Imposed &row, std::ostream *os) { *os << row.name; }
+
+class DesktopRequests : public testing::TestWithParam<std::tuple<WindowCase, Imposed>> {};
+
+// Maximized or full screen, a window takes the size it is given (a Wayland
+// compositor ends the program otherwise) and leaves its contents where the
+// design puts them; back to normal it has its designed size again, and the
+// main window is fixed again so its edges cannot be dragged.
+TEST_P(DesktopRequests, WindowTakesTheSizeKeepsItsContentsAndComesBack)
+{
+    const auto &[windowCase, imposed] = GetParam();
+    const std::unique_ptr<QWidget> window = windowCase.make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    settle();
+    const QSize designSize = window->size();
+    const QSize designMinimum = window->minimumSize();
+    const QSize designMaximum = window->maximumSize();
+    const QList<QRect> designLayout = controlGeometries(window.get());
+
+    (window.get()->*imposed.show)();
+    ASSERT_TRUE(waitForState(window.get(), imposed.state));
+    settle();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(controlGeometries(window.get()), designLayout);
+    const QSize available = window->screen()->availableSize();
+    EXPECT_TRUE(window->width() >= designSize.width() || window->width() >= available.width() - 16)
+        << "it took the size it was given, " << window->width() << " wide";
+
+    window->showNormal();
+    ASSERT_TRUE(waitForState(window.get(), Qt::WindowNoState));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == designSize; }, 5000))
+        << "back to " << window->width() << "x" << window->height();
+    EXPECT_EQ(window->minimumSize(), designMinimum);
+    EXPECT_EQ(window->maximumSize(), designMaximum);
+    EXPECT_EQ(controlGeometries(window.get()), designLayout);
+}
+
+const Imposed kImposed[] = {
+    {"Maximized", &QWidget::showMaximized, Qt::WindowMaximized},
+    {"FullScreen", &QWidget::showFullScreen, Qt::WindowFullScreen},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWindow, DesktopRequests, testing::Combine(testing::ValuesIn(kWindows), testing::ValuesIn(kImposed)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+// Maximized, minimized and full screen, and brought back: the main window
+// still calculates, and is fixed at its size at the end.
+TEST(DesktopRequests, MainWindowStillCalculatesAfterEveryRequest)
+{
+    Form1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    settle();
+    const QSize designSize = form.size();
+    for (void (QWidget::*request)() : {&QWidget::showMaximized, &QWidget::showNormal, &QWidget::showMinimized,
+                                       &QWidget::showFullScreen, &QWidget::showNormal}) {
+        (form.*request)();
+        settle();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == designSize; }, 5000));
+    EXPECT_EQ(form.maximumSize(), designSize);
+
+    for (const auto &[name, text] : {std::pair{"txtLength", "1"}, {"txtWidth", "1"}, {"txtHeight", "1"}})
+        child<QLineEdit>(&form, name)->setText(QString::fromLatin1(text));
+    child<QRadioButton>(&form, "optGalley")->click();
+    child<QPushButton>(&form, "cmdCalcLoad")->click();
+    EXPECT_EQ(child<QLabel>(&form, "lblLoad")->text(), "706");
+}
+
+// --- Desktop themes ----------------------------------------------------------
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The roles a control's text is drawn in, and on.
+struct TextRoles {
+    QPalette::ColorRole text, back;
+};
+
+std::optional<TextRoles> textRoles(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget))
+        return TextRoles{QPalette::Text, QPalette::Base};
+    if (qobject_cast<const QPushButton *>(widget))
+        return TextRoles{QPalette::ButtonText, QPalette::Button};
+    if (qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget)
+        || qobject_cast<const QGroupBox *>(widget))
+        return TextRoles{QPalette::WindowText, QPalette::Window};
+    return std::nullopt;
+}
+
+class DesktopTheme : public testing::TestWithParam<WindowCase> {};
+
+// The program draws its windows in its own light palette, so every text
+// keeps at least the 4.5:1 contrast of WCAG's level AA, on the window and on
+// the designed back colours, whatever the desktop's theme.
+TEST_P(DesktopTheme, EveryTextIsLegibleOnItsBackground)
+{
+    const std::unique_ptr<QWidget> window = GetParam().make();
+    // The result field as it shows a figure, on yellow.
+    if (auto *form = qobject_cast<Form1 *>(window.get())) {
+        child<QLineEdit>(form, "txtLength")->setText("1");
+        child<QPushButton>(form, "cmdCalcLoad")->click();
+    }
+    int checked = 0;
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        const std::optional<TextRoles> roles = textRoles(widget);
+        if (!roles)
+            continue;
+        const QPalette &palette = widget->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor text = palette.color(group, roles->text);
+            const QColor back = palette.color(group, roles->back);
+            EXPECT_GE(contrast(text, back), 4.5)
+                << qPrintable(widget->objectName()) << ": " << qPrintable(text.name()) << " on " << qPrintable(back.name());
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
+}
+
+// What the screen shows, not only what the palette says: the window's own
+// colour and the designed back colours of the entries and the result.
+TEST_P(DesktopTheme, DesignedColoursArePainted)
+{
+    const std::unique_ptr<QWidget> window = GetParam().make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QImage image = window->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    const auto pixelAt = [&](const QPoint &point) { return QColor(image.pixel((QPointF(point) * scale).toPoint())); };
+    EXPECT_EQ(pixelAt(QPoint(2, window->height() - 3)), QColor(0xef, 0xef, 0xef)) << "the window's colour";
+
+    if (!qobject_cast<Form1 *>(window.get()))
+        return;
+    const std::pair<const char *, QColor> designed[] = {
+        {"txtTempInside", design::toQColor(0x00FFFF80)},
+        {"txtTempOutside", design::toQColor(0x008080FF)},
+        {"lblLoad", design::toQColor(calc::kWhite)},
+        {"txtLength", Qt::white},
+    };
+    for (const auto &[name, colour] : designed) {
+        const QWidget *control = child(window.get(), name);
+        // Inside the frame, left of any centred text.
+        const QPoint inside = control->mapTo(window.get(), QPoint(5, control->height() / 2));
+        EXPECT_EQ(pixelAt(inside).name(), colour.name()) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, DesktopTheme, testing::ValuesIn(kWindows), windowName);
+
+// A dark-theme run must really have a dark desktop under it, or it proves
+// nothing.
+TEST(DesktopTheme, RunsOnTheDesktopItWasAskedFor)
+{
+    const QByteArray expected = qgetenv("OMBRIX_EXPECT_DESKTOP");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "no particular desktop asked for";
+    const QColor desktopWindow = desktopPalette().color(QPalette::Window);
+    if (expected == "dark") {
+        EXPECT_LT(desktopWindow.lightness(), 128) << qPrintable(desktopWindow.name());
+    }
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xef, 0xef, 0xef));
+}
+
+// --- Scaled screens --------------------------------------------------------
+
+bool rowIsBlack(const QImage &image, int y)
+{
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != 0xff000000)
+            return false;
+    return true;
+}
+
+bool columnIsBlack(const QImage &image, int x)
+{
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixel(x, y) != 0xff000000)
+            return false;
+    return true;
+}
+
+class WindowPaint : public testing::TestWithParam<WindowCase> {};
+
+// The window as the screen shows it, every device pixel of it: a window
+// manager rounding the size Qt asked for must not leave an edge unpainted.
+TEST_P(WindowPaint, NoRowOrColumnIsLeftUnpainted)
+{
+    // Wayland lets no client read the screen, and sizes windows as asked.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        GTEST_SKIP() << "no screen to read";
+    const std::unique_ptr<QWidget> window = GetParam().make();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    settle();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    ASSERT_FALSE(shown.isNull());
+    for (int edge = 0; edge < 2; ++edge) {
+        EXPECT_FALSE(rowIsBlack(shown, edge)) << "row " << edge;
+        EXPECT_FALSE(rowIsBlack(shown, shown.height() - 1 - edge)) << "row " << shown.height() - 1 - edge;
+        EXPECT_FALSE(columnIsBlack(shown, edge)) << "column " << edge;
+        EXPECT_FALSE(columnIsBlack(shown, shown.width() - 1 - edge)) << "column " << shown.width() - 1 - edge;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowPaint, testing::ValuesIn(kWindows), windowName);
+
+} // namespace
