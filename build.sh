@@ -12,8 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # The one list of Debian packages, by what needs them.
-RUN_PACKAGES=(cmake make g++ qt6-base-dev fonts-wine fonts-liberation)
-TEST_PACKAGES=(libgtest-dev)
+RUN_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-wine fonts-liberation)
+# The tests also run on real desktops: X11 with a window manager, Wayland,
+# and dark themes through the platform themes Debian's Qt users have.
+TEST_PACKAGES=(libgtest-dev xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct)
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev fakeroot file)
 BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb)
 

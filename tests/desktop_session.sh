@@ -24,6 +24,8 @@ fi
 
 work=$(mktemp -d)
 pids=
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 cleanup() {
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
@@ -41,31 +43,38 @@ wait_for() { # seconds, test...
     done
 }
 
+fail() { # message, log
+    echo "$1" >&2
+    tail -20 "$2" >&2
+    exit 1
+}
+
 case $kind in
 x11)
-    # A free display number: the first whose lock file is not taken.
-    display=90
-    while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-    # Large enough for the main window at twice its size.
-    Xvfb ":$display" -screen 0 2560x1600x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    # Xvfb picks a free display itself and writes its number: several
+    # sessions may run at once. Large enough for the main window at twice
+    # its size. No reset when the last client leaves, or a client starting
+    # just then finds no server.
+    Xvfb -displayfd 5 -screen 0 2560x1600x24 -dpi 96 -nolisten tcp -noreset \
+        5>"$work/display" >"$work/xvfb.log" 2>&1 &
     pids="$pids $!"
-    export DISPLAY=":$display"
-    wait_for 10 xdpyinfo >/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+    wait_for 30 test -s "$work/display" || fail "Xvfb did not start" "$work/xvfb.log"
+    export DISPLAY=":$(cat "$work/display")"
+    wait_for 30 xdpyinfo >/dev/null || fail "Xvfb does not answer on $DISPLAY" "$work/xvfb.log"
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     pids="$pids $!"
-    wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+    wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+        || fail "openbox did not start on $DISPLAY" "$work/openbox.log"
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
     ;;
 wayland)
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
     # The compositor logs every request it receives, to read the app ids.
     WAYLAND_DEBUG=server weston --backend=headless-backend.so --socket=wayland-test \
         --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
     pids="$pids $!"
     export WAYLAND_DISPLAY=wayland-test
-    wait_for 10 test -S "$XDG_RUNTIME_DIR/wayland-test" || { cat "$work/weston.log" >&2; exit 1; }
+    wait_for 30 test -S "$XDG_RUNTIME_DIR/wayland-test" || fail "weston did not start" "$work/weston.log"
     export QT_QPA_PLATFORM=wayland
     unset DISPLAY
     ;;
