@@ -5,6 +5,8 @@
 #   ./build.sh test    build, then run the test suite
 #   ./build.sh check   the release checks CI adds (sanitizers, fuzzing,
 #                      desktop files, Debian package)
+#   ./build.sh package the Debian package and its debug symbols, from a
+#                      release build with Debian's hardening flags
 #   ./build.sh bench   the start-up benchmark against a minimal Qt window
 #
 # Each command first installs the Debian packages it needs that are missing.
@@ -16,7 +18,8 @@ RUN_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-wine fonts-liberatio
 # The tests also run on real desktops: X11 with a window manager, Wayland,
 # and dark themes through the platform themes Debian's Qt users have.
 TEST_PACKAGES=(libgtest-dev xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct)
-CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev fakeroot file)
+PACKAGE_PACKAGES=(dpkg-dev binutils git)
+CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal)
 BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb)
 
 BUILD_DIR=${BUILD_DIR:-build}
@@ -42,6 +45,24 @@ build() {
     cmake --build "$BUILD_DIR" -j "$JOBS"
 }
 
+# The build Debian would make: its hardening flags (CPPFLAGS folded into the
+# C++ flags, since CMake has no place of its own for them), no build type of
+# CMake's on top, no run path, and the files dated by the last commit so that
+# two builds of one commit give the same package wherever they are made.
+release_build() {
+    local dir=${RELEASE_DIR:-build-release}
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+        export SOURCE_DATE_EPOCH
+    fi
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DOMBRIX_TESTS=OFF \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+        -DCMAKE_SKIP_INSTALL_RPATH=ON
+    cmake --build "$dir" -j "$JOBS" --target deb
+}
+
 case "${1:-}" in
 run)
     install_missing "${RUN_PACKAGES[@]}"
@@ -53,8 +74,12 @@ test)
     build -DOMBRIX_TESTS=ON
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
     ;;
+package)
+    install_missing "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    release_build
+    ;;
 check)
-    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
+    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
     exec ./tools/release-checks.sh
     ;;
 bench)
@@ -64,7 +89,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-15}"
     ;;
 *)
-    echo "usage: $0 run|test|check|bench" >&2
+    echo "usage: $0 run|test|package|check|bench" >&2
     exit 2
     ;;
 esac
