@@ -19,7 +19,7 @@ RUN_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-wine fonts-liberatio
 # and dark themes through the platform themes Debian's Qt users have.
 TEST_PACKAGES=(libgtest-dev xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct)
 PACKAGE_PACKAGES=(dpkg-dev binutils git)
-CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal)
+CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal gdb)
 BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb)
 
 BUILD_DIR=${BUILD_DIR:-build}
