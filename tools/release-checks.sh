@@ -85,8 +85,9 @@ debug_file=$symbols/usr/lib/debug/.build-id/$(echo "$build_id" | cut -c1-2)/$(ec
 test -f "$debug_file"
 dpkg-deb --field "$ddeb" Build-Ids | grep -qx "$build_id"
 # gdb finds them by build id and maps the program back to its sources.
-gdb -batch -nx -iex "set debug-file-directory $symbols/usr/lib/debug" -ex 'info line main' "$program" \
-    | tee /dev/stderr | grep -q 'app/main.cpp'
+line=$(gdb -batch -nx -iex "set debug-file-directory $symbols/usr/lib/debug" -ex 'info line main' "$program")
+echo "$line"
+echo "$line" | grep -q 'app/main.cpp'
 echo "build id $build_id: symbols found and read by gdb"
 rm -rf "$symbols"
 
