@@ -7,6 +7,9 @@
 #                      desktop files, Debian package)
 #   ./build.sh package the Debian package and its debug symbols, from a
 #                      release build with Debian's hardening flags
+#   ./build.sh windows the Windows program, cross-built with Qt for Windows
+#                      (built once from Debian's source, then cached), its
+#                      tests under Wine, and its ZIP and installer
 #   ./build.sh bench   the start-up benchmark against a minimal Qt window
 #
 # Each command first installs the Debian packages it needs that are missing.
@@ -21,6 +24,12 @@ TEST_PACKAGES=(libgtest-dev xvfb x11-utils openbox weston qt6-wayland qt6-gtk-pl
 PACKAGE_PACKAGES=(dpkg-dev binutils git)
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal gdb)
 BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb)
+# The Windows build: the cross compiler, Debian's own sources of Qt and
+# GoogleTest, Wine to run the results on a private X11 desktop, and the tools
+# that read the executable back and make the installer.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools
+    googletest fonts-wine fonts-liberation wine wine64 xvfb x11-utils openbox xdotool imagemagick
+    icoutils nsis)
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
@@ -39,6 +48,25 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# 'apt-get source' needs the source indexes of the Debian archive this
+# machine installs from: the same entries, as deb-src.
+enable_debian_sources() {
+    apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:' && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local list=/etc/apt/sources.list.d/ombrix-metric-debian-src.sources
+    for file in /etc/apt/sources.list.d/*.sources; do
+        grep -q 'deb.debian.org' "$file" || continue
+        sed 's/^Types: *deb$/Types: deb-src/' "$file"
+        echo
+    done | "${sudo[@]}" tee "$list" >/dev/null
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*deb\.debian\.org.*\)/deb-src \1/p' /etc/apt/sources.list \
+            | "${sudo[@]}" tee "${list%.sources}.list" >/dev/null
+    fi
+    "${sudo[@]}" apt-get update -qq
+}
+
 build() {
     # Options given later override the default build type.
     cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
@@ -49,7 +77,26 @@ build() {
 # C++ flags, since CMake has no place of its own for them), no build type of
 # CMake's on top, no run path, and the files dated by the last commit so that
 # two builds of one commit give the same package wherever they are made.
-release_build() {
+release_# 'apt-get source' needs the source indexes of the Debian archive this
+# machine installs from: the same entries, as deb-src.
+enable_debian_sources() {
+    apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:' && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local list=/etc/apt/sources.list.d/ombrix-metric-debian-src.sources
+    for file in /etc/apt/sources.list.d/*.sources; do
+        grep -q 'deb.debian.org' "$file" || continue
+        sed 's/^Types: *deb$/Types: deb-src/' "$file"
+        echo
+    done | "${sudo[@]}" tee "$list" >/dev/null
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*deb\.debian\.org.*\)/deb-src \1/p' /etc/apt/sources.list \
+            | "${sudo[@]}" tee "${list%.sources}.list" >/dev/null
+    fi
+    "${sudo[@]}" apt-get update -qq
+}
+
+build() {
     local dir=${RELEASE_DIR:-build-release}
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
@@ -82,6 +129,21 @@ check)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
     exec ./tools/release-checks.sh
     ;;
+windows)
+    install_missing "${WINDOWS_PACKAGES[@]}"
+    enable_debian_sources
+    qt=$(tools/windows/build-qt.sh)
+    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+        -DOMBRIX_WINDOWS_PREFIXES="$qt" -DCMAKE_PREFIX_PATH="$qt" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    cmake --build build-windows -j "$JOBS"
+    # One Wine prefix for the tests; the smoke test makes a fresh one.
+    export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineboot --init >/dev/null 2>&1
+    ctest --test-dir build-windows --output-on-failure
+    (cd build-windows && cpack)
+    ;;
 bench)
     install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     BUILD_DIR=build-bench
@@ -89,7 +151,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-15}"
     ;;
 *)
-    echo "usage: $0 run|test|package|check|bench" >&2
+    echo "usage: $0 run|test|package|check|windows|bench" >&2
     exit 2
     ;;
 esac

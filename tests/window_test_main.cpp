@@ -8,8 +8,11 @@
 
 int main(int argc, char **argv)
 {
+#ifndef Q_OS_WIN
+    // On Windows (and under Wine) the tests use the Windows platform itself.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     testing::InitGoogleTest(&argc, argv);
     application::setNames();
     QApplication app(argc, argv);

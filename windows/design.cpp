@@ -1,7 +1,7 @@
 #include "windows/design.h"
 
-#include <QFile>
-#include <QFontDatabase>
+#include "windows/stand_in_fonts.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -9,41 +9,6 @@
 
 namespace design {
 namespace {
-
-// The design's faces are Windows fonts. Where a system lacks MS Sans Serif,
-// two free faces stand in, chosen by what fits the designed boxes: regular
-// text takes Tahoma, the face Windows itself put in its place, whose compact
-// lines keep the two-line captions within their two lines; Debian has a free
-// Tahoma in fonts-wine, outside the system's font folders, so it is added
-// here. Bold text takes Liberation Sans Narrow, since a bold Tahoma is too
-// wide for the longest button caption. Liberation Sans has Arial's metrics.
-const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
-const QString kTahoma = QStringLiteral("Tahoma");
-const QString kNarrow = QStringLiteral("Liberation Sans Narrow");
-
-void installStandIns()
-{
-    static const bool installed = [] {
-        if (!QFontDatabase::hasFamily(kTahoma)) {
-            for (const QString &file : {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-                                        QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")}) {
-                if (QFile::exists(file))
-                    QFontDatabase::addApplicationFont(file);
-            }
-        }
-        QFont::insertSubstitution(kTahoma, kNarrow);
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    (void)installed;
-}
-
-QString faceFor(const QString &family, bool bold)
-{
-    if (family != kMsSansSerif || QFontDatabase::isSmoothlyScalable(family))
-        return family;
-    return bold ? kNarrow : kTahoma;
-}
 
 QColor colourProperty(const QWidget *widget, const char *name)
 {
@@ -107,10 +72,9 @@ QColor backColour(const QWidget *widget)
 
 QFont font(const QString &description)
 {
-    installStandIns();
     const QStringList parts = description.split(QLatin1Char(','), Qt::SkipEmptyParts);
     const bool bold = parts.value(2).trimmed() == QLatin1String("bold");
-    QFont result(faceFor(parts.value(0).trimmed(), bold));
+    QFont result(stand_in_fonts::faceFor(parts.value(0).trimmed(), bold));
     result.setPointSizeF(parts.value(1).trimmed().toDouble());
     result.setBold(bold);
     return result;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program's images from their SVG sources: the About window's logo
 # (300 x 131 and twice that, as JPEG) and the icon's PNG sizes.
-# Needs Debian's librsvg2-bin and imagemagick; run it after changing an SVG
+# Needs Debian's librsvg2-bin, imagemagick and icoutils; run it after changing an SVG
 # and commit what it writes.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,3 +15,6 @@ for size in 16 24 32 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" ombrix-metric.svg -o "$out/icons/ombrix-metric-$size.png"
 done
 cp ombrix-metric.svg "$out/icons/ombrix-metric.svg"
+# The Windows icon holds every size, the largest PNG-compressed (icoutils).
+(cd "$out/icons" && icotool -c -o ombrix-metric.ico ombrix-metric-{16,24,32,48,64,128}.png \
+    --raw=ombrix-metric-256.png)

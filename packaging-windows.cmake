@@ -1,0 +1,57 @@
+# The Windows package: Ombrix-Metric.exe, statically linked with Qt and the
+# compiler's runtime so that it starts with nothing beside it, the licences of
+# what it carries, and what Qt's LGPL asks of a static link: the program's own
+# object files, to link again with another Qt. 'cpack' in the build folder
+# makes a ZIP and, with Debian's nsis, an installer.
+install(TARGETS Ombrix-Metric RUNTIME DESTINATION .)
+
+set(licence_dir ${CMAKE_CURRENT_BINARY_DIR}/licences)
+file(MAKE_DIRECTORY ${licence_dir})
+foreach(entry
+        "Qt.txt|/usr/share/doc/libqt6core6/copyright"
+        "LGPL-3.txt|/usr/share/common-licenses/LGPL-3"
+        "GPL-3.txt|/usr/share/common-licenses/GPL-3"
+        "Tahoma (Wine).txt|/usr/share/doc/fonts-wine/copyright"
+        "LGPL-2.1.txt|/usr/share/common-licenses/LGPL-2.1"
+        "Liberation fonts.txt|/usr/share/doc/fonts-liberation/copyright"
+        "GPL-2.txt|/usr/share/common-licenses/GPL-2")
+    string(REPLACE "|" ";" pair "${entry}")
+    list(GET pair 0 name)
+    list(GET pair 1 source)
+    if(EXISTS ${source})
+        configure_file(${source} "${licence_dir}/${name}" COPYONLY)
+    endif()
+endforeach()
+install(DIRECTORY ${licence_dir}/ DESTINATION licences)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/windows/README.txt DESTINATION .)
+
+# The program's own code as object files and libraries, with the command
+# that links them again (see dist/windows/relink.txt).
+install(FILES $<TARGET_OBJECTS:Ombrix-Metric> DESTINATION relink/objects)
+install(FILES $<TARGET_FILE:windows> $<TARGET_FILE:calc> $<TARGET_FILE:resources>
+    DESTINATION relink/objects)
+install(FILES ${PROJECT_SOURCE_DIR}/dist/windows/relink.txt DESTINATION relink)
+
+set(CPACK_PACKAGE_NAME "Ombrix-Metric")
+set(CPACK_PACKAGE_VENDOR "Kestrova")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_FILE_NAME "Ombrix-Metric-${PROJECT_VERSION}-windows-x64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Ombrix-Metric")
+set(CPACK_PACKAGE_EXECUTABLES "Ombrix-Metric;Ombrix-Metric")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR ZIP)
+find_program(OMBRIX_MAKENSIS makensis)
+if(OMBRIX_MAKENSIS)
+    list(APPEND CPACK_GENERATOR NSIS)
+    set(CPACK_NSIS_EXECUTABLE ${OMBRIX_MAKENSIS})
+    set(CPACK_NSIS_DISPLAY_NAME "Ombrix-Metric ${OMBRIX_VERSION_TEXT}")
+    set(CPACK_NSIS_PACKAGE_NAME "Ombrix-Metric")
+    set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/icons/ombrix-metric.ico")
+    set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/icons/ombrix-metric.ico")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "Ombrix-Metric.exe")
+    set(CPACK_NSIS_URL_INFO_ABOUT "${PROJECT_HOMEPAGE_URL}")
+    set(CPACK_NSIS_CONTACT "sales@kestrova.example")
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+endif()
+include(CPack)
