@@ -46,6 +46,18 @@ long peakRssKiB(pid_t pid)
     return -1;
 }
 
+// A desktop's windows come and go while they are watched, and not every
+// window can carry Damage: input-only windows answer BadMatch, windows gone
+// before the request BadWindow. Such errors concern windows that are not the
+// program's first frame; they are counted, never fatal.
+int ignoredErrors = 0;
+
+int ignoreError(Display *, XErrorEvent *)
+{
+    ++ignoredErrors;
+    return 0;
+}
+
 bool nextEvent(Display *display, XEvent &event, Clock::time_point deadline)
 {
     while (!XPending(display)) {
@@ -128,6 +140,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open the X display\n");
         return 1;
     }
+    XSetErrorHandler(ignoreError);
     int damageEventBase = 0, damageErrorBase = 0;
     if (!XDamageQueryExtension(display, &damageEventBase, &damageErrorBase)) {
         std::fprintf(stderr, "the X server has no DAMAGE extension\n");
@@ -158,6 +171,8 @@ int main(int argc, char **argv)
     std::printf("%-10s first frame %8.1f ms   peak RSS %8.0f KiB   %s\n", "baseline", frame[1], memory[1], programs[1]);
     std::printf("ratio program/baseline: first frame %.3f (target 1.25), peak RSS %.3f (target 1.15)\n",
                 frame[0] / frame[1], memory[0] / memory[1]);
+    if (ignoredErrors)
+        std::printf("(%d X errors about windows that could not be watched were ignored)\n", ignoredErrors);
     XCloseDisplay(display);
     return 0;
 }
