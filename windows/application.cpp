@@ -7,7 +7,8 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
+#include <QResource>
 #include <QPixmap>
 
 namespace application {
@@ -29,14 +30,17 @@ void setUp(QApplication &app)
     app.setPalette(design::lightPalette());
     x11::fillUnpaintedEdges(app);
     // The sizes window lists and task switchers ask for; the larger ones are
-    // installed with the desktop entry. Read as PNG and nothing else: left to
-    // guess, Qt would ask every image plugin it has about each file, loading
-    // them all, and the JPEG library with them, before the first window.
+    // installed with the desktop entry. Kept as raw RGBA pixels: reading a
+    // PNG, even one named as such, makes Qt look through every image plugin
+    // it has before the first window is drawn.
     QIcon icon;
     for (const int size : {16, 32, 48, 64}) {
-        QImageReader reader(QStringLiteral(":/icons/ombrix-metric-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+        const QResource pixels(QStringLiteral(":/icons/ombrix-metric-%1.rgba").arg(size));
+        const QByteArray bytes = pixels.uncompressedData();
+        if (bytes.size() == qsizetype(size) * size * 4) {
+            icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(bytes.constData()), size,
+                                                     size, QImage::Format_RGBA8888).copy()));
+        }
     }
     QApplication::setWindowIcon(icon);
 }

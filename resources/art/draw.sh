@@ -15,6 +15,11 @@ for size in 16 24 32 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" ombrix-metric.svg -o "$out/icons/ombrix-metric-$size.png"
 done
 cp ombrix-metric.svg "$out/icons/ombrix-metric.svg"
+# The window icon's sizes also as raw RGBA bytes, which the program turns into
+# images without asking Qt's image plugins.
+for size in 16 32 48 64; do
+    convert "$out/icons/ombrix-metric-$size.png" -depth 8 "RGBA:$out/icons/ombrix-metric-$size.rgba"
+done
 # The Windows icon holds every size, the largest PNG-compressed (icoutils).
 (cd "$out/icons" && icotool -c -o ombrix-metric.ico ombrix-metric-{16,24,32,48,64,128}.png \
     --raw=ombrix-metric-256.png)
