@@ -48,7 +48,7 @@ void releaseStartupMessages(QtMessageHandler previous)
 
 int main(int argc, char *argv[])
 {
-    application::setNames();
+    application::prepare();
     const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
     QApplication app(argc, argv);
     releaseStartupMessages(previous);

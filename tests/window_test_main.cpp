@@ -14,7 +14,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     testing::InitGoogleTest(&argc, argv);
-    application::setNames();
+    application::prepare();
     QApplication app(argc, argv);
     testing_windows::desktopPalette() = QApplication::palette();
     application::setUp(app);

@@ -13,20 +13,20 @@
 
 namespace application {
 
-void setNames()
+void prepare()
 {
     QCoreApplication::setApplicationName(QString::fromLatin1(kName));
     QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganization));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersionText));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    // One style and one light palette (see setUp) everywhere: the windows
+    // have fixed geometry and designed colours, and every caption has been
+    // fitted to its box and checked for contrast in this style and palette.
+    QApplication::setStyle(new FrameStyle);
 }
 
 void setUp(QApplication &app)
 {
-    // One style and one light palette everywhere: the windows have fixed
-    // geometry and designed colours, and every caption has been fitted to its
-    // box and checked for contrast in this style and palette.
-    QApplication::setStyle(new FrameStyle);
     app.setPalette(design::lightPalette());
     x11::fillUnpaintedEdges(app);
     // The sizes window lists and task switchers ask for; the larger ones are
