@@ -23,7 +23,8 @@ RUN_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-wine fonts-liberatio
 TEST_PACKAGES=(libgtest-dev xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct)
 PACKAGE_PACKAGES=(dpkg-dev binutils git)
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal gdb)
-BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb)
+# The benchmark also runs with the Qt packages an ordinary desktop has.
+BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb weston qt6-gtk-platformtheme libqt6svg6 qt6-wayland qt6ct)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
 # GoogleTest, Wine to run the results on a private X11 desktop, and the tools
 # that read the executable back and make the installer.
@@ -148,7 +149,7 @@ bench)
     install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     BUILD_DIR=build-bench
     build -DCMAKE_BUILD_TYPE=Release -DOMBRIX_TESTS=OFF
-    exec bench/run.sh "$BUILD_DIR" "${2:-15}"
+    exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
     echo "usage: $0 run|test|package|check|windows|bench" >&2

@@ -169,7 +169,7 @@ int main(int argc, char **argv)
     std::printf("%d runs each, medians\n", runs);
     std::printf("%-10s first frame %8.1f ms   peak RSS %8.0f KiB   %s\n", "program", frame[0], memory[0], programs[0]);
     std::printf("%-10s first frame %8.1f ms   peak RSS %8.0f KiB   %s\n", "baseline", frame[1], memory[1], programs[1]);
-    std::printf("ratio program/baseline: first frame %.3f (target 1.25), peak RSS %.3f (target 1.15)\n",
+    std::printf("ratio program/baseline: first frame %.3f (target 1.10), peak RSS %.3f (target 1.05)\n",
                 frame[0] / frame[1], memory[0] / memory[1]);
     if (ignoredErrors)
         std::printf("(%d X errors about windows that could not be watched were ignored)\n", ignoredErrors);
