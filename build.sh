@@ -78,26 +78,7 @@ build() {
 # C++ flags, since CMake has no place of its own for them), no build type of
 # CMake's on top, no run path, and the files dated by the last commit so that
 # two builds of one commit give the same package wherever they are made.
-release_# 'apt-get source' needs the source indexes of the Debian archive this
-# machine installs from: the same entries, as deb-src.
-enable_debian_sources() {
-    apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:' && return
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    local list=/etc/apt/sources.list.d/ombrix-metric-debian-src.sources
-    for file in /etc/apt/sources.list.d/*.sources; do
-        grep -q 'deb.debian.org' "$file" || continue
-        sed 's/^Types: *deb$/Types: deb-src/' "$file"
-        echo
-    done | "${sudo[@]}" tee "$list" >/dev/null
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*deb\.debian\.org.*\)/deb-src \1/p' /etc/apt/sources.list \
-            | "${sudo[@]}" tee "${list%.sources}.list" >/dev/null
-    fi
-    "${sudo[@]}" apt-get update -qq
-}
-
-build() {
+release_build() {
     local dir=${RELEASE_DIR:-build-release}
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
