@@ -40,7 +40,7 @@ mkdir -p "$bare/bin"
 cp -r "$plugins" "$bare/plugins"
 for package in "${desktop_packages[@]}"; do
     dpkg -L "$package" 2>/dev/null | sed -n "s|^$plugins/||p" | while read -r file; do
-        rm -f "$bare/plugins/$file"
+        [ -d "$bare/plugins/$file" ] || rm -f "$bare/plugins/$file"
     done
 done
 cp "$build/app/Ombrix-Metric" "$build/bench/startup_baseline" "$bare/bin/"
