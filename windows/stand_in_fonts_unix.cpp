@@ -6,18 +6,14 @@
 namespace stand_in_fonts {
 
 // Debian's packages: Liberation is in the system's font folders; Wine's free
-// Tahoma (fonts-wine) lies outside them, in Wine's own folder.
+// Tahoma (fonts-wine) lies outside them, in Wine's own folder. Only its
+// regular face: bold text takes Liberation Sans Narrow.
 QStringList fontFiles()
 {
-    QStringList files;
-    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
-        for (const QString &file : {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-                                    QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")}) {
-            if (QFile::exists(file))
-                files.append(file);
-        }
-    }
-    return files;
+    const QString tahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")) || !QFile::exists(tahoma))
+        return {};
+    return {tahoma};
 }
 
 } // namespace stand_in_fonts
