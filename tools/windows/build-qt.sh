@@ -2,7 +2,8 @@
 # Builds Qt for Windows from Debian's own qt6-base source, the same version
 # as the Linux build, cross-compiled with MinGW-w64, once: the result is
 # kept in a cache outside the clone, keyed by Qt's version and the configure
-# options, and a second run finds it there.
+# options, and a second run finds it there. (The toolchain file is not in the
+# key: what it says of Qt, the compilers, does not change.)
 #
 #   tools/windows/build-qt.sh      prints the prefix of the built Qt
 #
@@ -15,8 +16,7 @@ jobs=$(nproc)
 
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 options=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$here/qt-configure-options")
-key=$(printf '%s\n%s\n%s\n' "$version" "$options" "$(cat "$root/cmake/mingw-w64-x86_64.cmake")" \
-    | sha256sum | cut -c1-12)
+key=$(printf '%s\n%s\n' "$version" "$options" | sha256sum | cut -c1-12)
 prefix=$cache/qt6-windows-${version%%+*}-$key
 
 if [ -f "$prefix/.complete" ]; then
