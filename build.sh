@@ -30,7 +30,7 @@ BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb weston qt6-gtk-platformtheme libq
 # that read the executable back and make the installer.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools
     googletest fonts-wine fonts-liberation wine wine64 xvfb x11-utils openbox xdotool imagemagick
-    icoutils nsis)
+    icoutils nsis unzip)
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
@@ -125,6 +125,12 @@ windows)
     wineboot --init >/dev/null 2>&1
     ctest --test-dir build-windows --output-on-failure
     (cd build-windows && cpack)
+    # What a user unpacks: the ZIP's program, started in a fresh Wine prefix.
+    unpacked=$(mktemp -d)
+    unzip -q build-windows/Ombrix-Metric-*-windows-x64.zip -d "$unpacked"
+    sh tests/desktop_session.sh x11 sh tests/windows_smoke_test.sh "$unpacked"/*/Ombrix-Metric.exe
+    rm -rf "$unpacked"
+    ls -l build-windows/Ombrix-Metric-*-windows-x64.*
     ;;
 bench)
     install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"

@@ -28,6 +28,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/windows/README.txt DESTINATION .)
 # The program's own code as object files and libraries, with the command
 # that links them again (see dist/windows/relink.txt).
 install(FILES $<TARGET_OBJECTS:Ombrix-Metric> DESTINATION relink/objects)
+# The compiled-in images, icon and fonts: qt_add_resources keeps them in
+# object libraries of their own beside the resources library.
+foreach(target resources_resources_1 resources_resources_2)
+    if(TARGET ${target})
+        install(FILES $<TARGET_OBJECTS:${target}> DESTINATION relink/objects)
+    endif()
+endforeach()
 install(FILES $<TARGET_FILE:windows> $<TARGET_FILE:calc> $<TARGET_FILE:resources>
     DESTINATION relink/objects)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/windows/relink.txt DESTINATION relink)

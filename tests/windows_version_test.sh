@@ -2,13 +2,16 @@
 # Reads the version record and the icon back from the Windows executable.
 set -eu
 exe=$1
-record=$(wrestool --extract --raw --type=16 "$exe" | iconv -f UTF-16LE -t UTF-8 | tr -d '\000' | tr -c '[:print:]' '\n')
+# The strings of the version record, one a line: each key, then its value.
+record=$(wrestool --extract --raw --type=16 "$exe" | iconv -f UTF-16LE -t UTF-8 | tr '\000' '\n' \
+    | grep -v '^$')
 status=0
 for pair in "FileVersion 1.0.0.0" "ProductVersion 1.0.0.0" "ProductName Ombrix-Metric" \
             "InternalName Ombrix-Metric" "OriginalFilename Ombrix-Metric.exe" "CompanyName Kestrova"; do
     key=${pair%% *}
     value=${pair#* }
-    if echo "$record" | grep -A1 -x "$key" | tail -n 1 | grep -qx "$value"; then
+    # A key line starts with the binary lengths of its block.
+    if [ "$(echo "$record" | grep -A1 "$key\$" | sed -n 2p)" = "$value" ]; then
         echo "$key: $value"
     else
         echo "$key is not $value" >&2

@@ -77,6 +77,10 @@ QFont font(const QString &description)
     QFont result(stand_in_fonts::faceFor(parts.value(0).trimmed(), bold));
     result.setPointSizeF(parts.value(1).trimmed().toDouble());
     result.setBold(bold);
+    // Hinted vertically only, as Linux desktops hint by default: the glyphs'
+    // widths stay as drawn, so a caption measures the same on every platform
+    // (full hinting, as Windows does, widens "Lower Deck Area" past its box).
+    result.setHintingPreference(QFont::PreferVerticalHinting);
     return result;
 }
 

@@ -13,10 +13,11 @@ constexpr Qt::WindowStates kImposedStates = Qt::WindowMaximized | Qt::WindowFull
 class DesignSizeHolder : public QObject
 {
 public:
-    explicit DesignSizeHolder(QWidget *window)
+    DesignSizeHolder(QWidget *window, bool liftLimits)
         : QObject(window)
         , window(window)
         , designSize(window->size())
+        , liftLimits(liftLimits)
     {
         window->installEventFilter(this);
         if (window->windowHandle())
@@ -45,10 +46,16 @@ private:
         // for it, before the desktop answers with the new size, so the limits
         // are gone by the time that size arrives.
         connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-            if (kImposedStates & state)
-                release();
-            else
+            if (kImposedStates & state) {
+                imposedBefore = true;
+                if (liftLimits)
+                    release();
+            } else {
+                if (imposedBefore && state == Qt::WindowNoState)
+                    returning = true;
+                imposedBefore = false;
                 fixAgainOnceBack(false);
+            }
         });
     }
 
@@ -64,18 +71,31 @@ private:
     // normal state, the size is the program's to choose again. (A window
     // manager may hand back a size rounded to its steps, a pixel short of the
     // design on a fractionally scaled screen; a fixed size it takes as is.)
+    // Where the limits stayed, a window system may still hand back the wrong
+    // size on the way out of full screen (Windows under Wine gives the frame's
+    // size to the client area): the design size is asked for once more.
     void fixAgainOnceBack(bool resized)
     {
         const bool imposed = followed && (followed->windowStates() & kImposedStates);
-        if (imposed || window->maximumSize() == designSize)
+        if (imposed)
             return;
-        if (resized || window->size() == designSize)
+        if (!liftLimits) {
+            if (returning && window->size() != designSize) {
+                returning = false;
+                window->resize(designSize);
+            }
+            return;
+        }
+        if (window->maximumSize() != designSize && (resized || window->size() == designSize))
             window->setFixedSize(designSize);
     }
 
     QWidget *window;
     QSize designSize;
+    bool liftLimits;
     QWindow *followed = nullptr;
+    bool imposedBefore = false;
+    bool returning = false;
 };
 
 } // namespace
@@ -86,9 +106,9 @@ void holdDesignSize(QWidget *window)
     // An X11 or Windows window manager draws the frame itself and sizes the
     // window as it sees fit: a fixed size offers no maximize, and a size
     // forced on the window anyway is simply taken. Only a Wayland compositor
-    // insists on sizes the program must match.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        new DesignSizeHolder(window);
+    // insists on sizes the program must match, so only there are the limits
+    // lifted.
+    new DesignSizeHolder(window, QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
 }
 
 } // namespace design

@@ -27,7 +27,7 @@ void install()
 QString faceFor(const QString &family, bool bold)
 {
     install();
-    if (family != kMsSansSerif || QFontDatabase::isSmoothlyScalable(family))
+    if (family != kMsSansSerif || systemMsSansSerifFits())
         return family;
     return bold ? kNarrow : kTahoma;
 }

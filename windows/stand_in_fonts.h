@@ -15,8 +15,12 @@ namespace stand_in_fonts {
 // The face to ask for in place of a designed family, regular or bold.
 QString faceFor(const QString &family, bool bold);
 
-// Where the stand-in faces are found when the system does not list them:
-// the one part that differs between platforms (stand_in_fonts_<platform>.cpp).
+// What differs between platforms (stand_in_fonts_<platform>.cpp): the font
+// engine, asked for before the application exists; whether the system's own
+// MS Sans Serif may be used; and where the stand-in faces are found when the
+// system does not list them.
+void chooseFontEngine();
+bool systemMsSansSerifFits();
 QStringList fontFiles();
 
 } // namespace stand_in_fonts

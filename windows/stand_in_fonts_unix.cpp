@@ -5,6 +5,15 @@
 
 namespace stand_in_fonts {
 
+// Qt draws text with FreeType here already.
+void chooseFontEngine() {}
+
+// A scalable MS Sans Serif installed by the user is the designed face itself.
+bool systemMsSansSerifFits()
+{
+    return QFontDatabase::isSmoothlyScalable(QStringLiteral("MS Sans Serif"));
+}
+
 // Debian's packages: Liberation is in the system's font folders; Wine's free
 // Tahoma (fonts-wine) lies outside them, in Wine's own folder. Only its
 // regular face: bold text takes Liberation Sans Narrow.
