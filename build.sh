@@ -123,6 +123,7 @@ windows)
     # One Wine prefix for the tests; the smoke test makes a fresh one.
     export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     wineboot --init >/dev/null 2>&1
+    wineserver -w
     ctest --test-dir build-windows --output-on-failure
     (cd build-windows && cpack)
     # What a user unpacks: the ZIP's program, started in a fresh Wine prefix.

@@ -8,10 +8,11 @@
 set -eu
 exe=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH
 wineboot --init >/dev/null 2>&1
+wineserver -w  # the server wineboot started has no display: let it end
 
 cp "$exe" "$work/Ombrix-Metric.exe"
 wine "$work/Ombrix-Metric.exe" &
