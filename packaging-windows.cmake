@@ -57,6 +57,10 @@ if(OMBRIX_MAKENSIS)
     set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/icons/ombrix-metric.ico")
     set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/icons/ombrix-metric.ico")
     set(CPACK_NSIS_INSTALLED_ICON_NAME "Ombrix-Metric.exe")
+    # The program lies at the top of the installation, not in bin.
+    set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+    # A 64-bit program: "Program Files", not "Program Files (x86)".
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
     set(CPACK_NSIS_URL_INFO_ABOUT "${PROJECT_HOMEPAGE_URL}")
     set(CPACK_NSIS_CONTACT "sales@kestrova.example")
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
