@@ -251,18 +251,12 @@ TEST(DesktopTheme, RunsOnTheDesktopItWasAskedFor)
 
 // --- Scaled screens --------------------------------------------------------
 
-bool rowIsBlack(const QImage &image, int y)
+// Whether every pixel of a row (or, across, a column) is black.
+bool lineIsBlack(const QImage &image, int index, Qt::Orientation orientation)
 {
-    for (int x = 0; x < image.width(); ++x)
-        if (image.pixel(x, y) != 0xff000000)
-            return false;
-    return true;
-}
-
-bool columnIsBlack(const QImage &image, int x)
-{
-    for (int y = 0; y < image.height(); ++y)
-        if (image.pixel(x, y) != 0xff000000)
+    const bool row = orientation == Qt::Horizontal;
+    for (int i = 0; i < (row ? image.width() : image.height()); ++i)
+        if (image.pixel(row ? i : index, row ? index : i) != 0xff000000)
             return false;
     return true;
 }
@@ -283,10 +277,11 @@ TEST_P(WindowPaint, NoRowOrColumnIsLeftUnpainted)
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
     ASSERT_FALSE(shown.isNull());
     for (int edge = 0; edge < 2; ++edge) {
-        EXPECT_FALSE(rowIsBlack(shown, edge)) << "row " << edge;
-        EXPECT_FALSE(rowIsBlack(shown, shown.height() - 1 - edge)) << "row " << shown.height() - 1 - edge;
-        EXPECT_FALSE(columnIsBlack(shown, edge)) << "column " << edge;
-        EXPECT_FALSE(columnIsBlack(shown, shown.width() - 1 - edge)) << "column " << shown.width() - 1 - edge;
+        const int bottom = shown.height() - 1 - edge, right = shown.width() - 1 - edge;
+        EXPECT_FALSE(lineIsBlack(shown, edge, Qt::Horizontal)) << "row " << edge;
+        EXPECT_FALSE(lineIsBlack(shown, bottom, Qt::Horizontal)) << "row " << bottom;
+        EXPECT_FALSE(lineIsBlack(shown, edge, Qt::Vertical)) << "column " << edge;
+        EXPECT_FALSE(lineIsBlack(shown, right, Qt::Vertical)) << "column " << right;
     }
 }
 

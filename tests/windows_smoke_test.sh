@@ -18,18 +18,12 @@ cp "$exe" "$work/Ombrix-Metric.exe"
 wine "$work/Ombrix-Metric.exe" &
 pid=$!
 
-window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1; }
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.5; }
+. "$(dirname "$0")/drive_main_window.sh"
 
-main=$(window "Kestrova Cooling Load Tallwick  Metric")
+main=$(window "$main_window_title")
 [ -n "$main" ] || { echo "the main window never showed" >&2; exit 1; }
 echo "main window shown"
-for entry in 64 216 368; do   # length, width, height, at their places in the window
-    click "$main" "$entry" 68
-    xdotool type 1
-done
-click "$main" 48 192          # Galley
-click "$main" 220 300         # Calculate Cooling Load
+calculate_galley_cube "$main"
 sleep 1
 import -window "$main" "$work/main.png"
 # The result field, 105 x 25 at 168, 368: yellow, with the figure in dark text.
@@ -43,14 +37,14 @@ case $field in
 esac
 [ "$dark" -gt 20 ] || { echo "no figure in the result field" >&2; exit 1; }
 
-click "$main" 372 488         # Help
+press_help "$main"
 [ -n "$(window Help)" ] || { echo "Help did not open" >&2; exit 1; }
 echo "help window shown"
-click "$main" 60 488          # About
-[ -n "$(window "About Kestrova Cooling Load Tallwick")" ] || { echo "About did not open" >&2; exit 1; }
+press_about "$main"
+[ -n "$(window "$about_window_title")" ] || { echo "About did not open" >&2; exit 1; }
 echo "About window shown"
 
-click "$main" 220 488         # Exit
+press_exit "$main"
 status=0
 timeout 30 sh -c "while kill -0 $pid 2>/dev/null; do sleep 0.2; done" || { echo "Exit did not end the program" >&2; exit 1; }
 wait "$pid" || status=$?

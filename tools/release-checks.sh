@@ -108,12 +108,7 @@ rm -rf "$second"
 # Runs a just-unpacked or installed executable headless for a few seconds:
 # still running then means it started, built its window and sat in its loop.
 smoke() {
-    local status=0
-    QT_QPA_PLATFORM=offscreen timeout 3 "$1" || status=$?
-    if [ "$status" -ne 124 ]; then
-        echo "$1 ended early with status $status" >&2
-        return 1
-    fi
+    QT_QPA_PLATFORM=offscreen sh tests/keeps_running_test.sh "$1"
     echo "$1 started and kept running"
 }
 

@@ -102,7 +102,6 @@ private:
 
 void holdDesignSize(QWidget *window)
 {
-    window->setFixedSize(window->size());
     // An X11 or Windows window manager draws the frame itself and sizes the
     // window as it sees fit: a fixed size offers no maximize, and a size
     // forced on the window anyway is simply taken. Only a Wayland compositor

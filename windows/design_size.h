@@ -17,7 +17,7 @@ namespace design {
 // design puts them, at the top left on the window's colour. Once it is back
 // to normal and to its designed size, it is fixed again.
 //
-// The window's designed size is its size when this is called.
+// The window's designed size is its fixed size when this is called.
 void holdDesignSize(QWidget *window);
 
 } // namespace design

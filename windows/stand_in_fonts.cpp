@@ -10,24 +10,26 @@ const QString kMsSansSerif = QStringLiteral("MS Sans Serif");
 const QString kTahoma = QStringLiteral("Tahoma");
 const QString kNarrow = QStringLiteral("Liberation Sans Narrow");
 
-void install()
+// Adds the stand-ins once, and tells whether the system's MS Sans Serif
+// serves instead of them.
+bool installAndAskForSystemFace()
 {
-    static const bool installed = [] {
+    static const bool systemFits = [] {
         for (const QString &file : fontFiles())
             QFontDatabase::addApplicationFont(file);
         QFont::insertSubstitution(kTahoma, kNarrow);
         QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        return true;
+        return systemMsSansSerifFits();
     }();
-    (void)installed;
+    return systemFits;
 }
 
 } // namespace
 
 QString faceFor(const QString &family, bool bold)
 {
-    install();
-    if (family != kMsSansSerif || systemMsSansSerifFits())
+    const bool systemFits = installAndAskForSystemFace();
+    if (family != kMsSansSerif || systemFits)
         return family;
     return bold ? kNarrow : kTahoma;
 }

@@ -19,27 +19,20 @@ fi
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-window() { xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1; }
-# Clicks a control at its place in the window, in the design's pixels.
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
+. "$here/../../tests/drive_main_window.sh"
 shoot() { sleep 0.5; import -window "$1" "$here/$2"; echo "$here/$2"; }
 
-main=$(window "Kestrova Cooling Load Tallwick  Metric")
+main=$(window "$main_window_title")
 xdotool windowmove --sync "$main" 40 40
-for entry in 64 216 368; do   # length, width, height
-    click "$main" "$entry" 68
-    xdotool type 1
-done
-click "$main" 48 192          # Galley
-click "$main" 220 300         # Calculate Cooling Load
+calculate_galley_cube "$main"
 shoot "$main" main-window.png
 
-click "$main" 372 488         # Help
+press_help "$main"
 help=$(window Help)
 xdotool windowmove --sync "$help" 520 40
 shoot "$help" help-window.png
 
-click "$main" 60 488          # About
-about=$(window "About Kestrova Cooling Load Tallwick")
+press_about "$main"
+about=$(window "$about_window_title")
 xdotool windowmove --sync "$about" 520 360
 shoot "$about" about-window.png
