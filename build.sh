@@ -17,10 +17,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # The one list of Debian packages, by what needs them.
-RUN_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-wine fonts-liberation)
+RUN_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-wine fonts-liberation python3-fonttools)
 # The tests also run on real desktops: X11 with a window manager, Wayland,
 # and dark themes through the platform themes Debian's Qt users have.
-TEST_PACKAGES=(libgtest-dev xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct)
+TEST_PACKAGES=(libgtest-dev fonts-dejavu-core xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct)
 PACKAGE_PACKAGES=(dpkg-dev binutils git)
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal gdb)
 # The benchmark also runs with the Qt packages an ordinary desktop has.
@@ -29,8 +29,12 @@ BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb weston qt6-gtk-platformtheme libq
 # GoogleTest, Wine to run the results on a private X11 desktop, and the tools
 # that read the executable back and make the installer.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools
-    googletest fonts-wine fonts-liberation wine wine64 xvfb x11-utils openbox xdotool imagemagick
-    icoutils nsis unzip)
+    googletest fonts-wine fonts-liberation python3-fonttools wine wine64 xvfb x11-utils openbox xdotool imagemagick
+    icoutils nsis unzip fonts-dejavu-core)
+
+# On a fresh machine a desktop's automatic updates often hold apt's lock at
+# boot: wait for it, up to ten minutes, rather than fail at once.
+APT_LOCK_WAIT=(-o DPkg::Lock::Timeout=600)
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
@@ -45,27 +49,41 @@ install_missing() {
     echo "Installing Debian packages: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${sudo[@]}" apt-get "${APT_LOCK_WAIT[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${APT_LOCK_WAIT[@]}" install -y -qq \
+        --no-install-recommends "${missing[@]}"
 }
 
 # 'apt-get source' needs the source indexes of the Debian archive this
-# machine installs from: the same entries, as deb-src.
+# machine installs from, whatever mirror it is set up with: apt itself names
+# the entries that give Debian's binary indexes (a file and a stanza number,
+# or a line number in a one-line list), and each one is copied as deb-src,
+# its options (such as Signed-By) kept.
 enable_debian_sources() {
     apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:' && return
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    local list=/etc/apt/sources.list.d/ombrix-metric-debian-src.sources
-    for file in /etc/apt/sources.list.d/*.sources; do
-        grep -q 'deb.debian.org' "$file" || continue
-        sed 's/^Types: *deb$/Types: deb-src/' "$file"
-        echo
-    done | "${sudo[@]}" tee "$list" >/dev/null
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*deb\.debian\.org.*\)/deb-src \1/p' /etc/apt/sources.list \
-            | "${sudo[@]}" tee "${list%.sources}.list" >/dev/null
-    fi
-    "${sudo[@]}" apt-get update -qq
+    local entries
+    entries=$(apt-get indextargets --format '$(SOURCESENTRY)' 'Origin: Debian' 'Identifier: Packages' | sort -u)
+    local list=/etc/apt/sources.list.d/ombrix-metric-debian-src
+    local entry file line
+    {
+        for entry in $entries; do
+            file=${entry%:*} line=${entry##*:}
+            case $file in
+            *.sources)  # paragraph mode: one record a stanza
+                awk -v n="$line" 'BEGIN { RS = "" } NR == n {
+                    sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); print; print "" }' "$file" ;;
+            esac
+        done
+    } | "${sudo[@]}" tee "$list.sources" >/dev/null
+    for entry in $entries; do
+        file=${entry%:*} line=${entry##*:}
+        case $file in
+        *.list) sed -n "${line}s/^[[:space:]]*deb[[:space:]]/deb-src /p" "$file" ;;
+        esac
+    done | sort -u | "${sudo[@]}" tee "$list.list" >/dev/null
+    "${sudo[@]}" apt-get "${APT_LOCK_WAIT[@]}" update -qq
 }
 
 build() {

@@ -14,7 +14,9 @@ foreach(entry
         "Tahoma (Wine).txt|/usr/share/doc/fonts-wine/copyright"
         "LGPL-2.1.txt|/usr/share/common-licenses/LGPL-2.1"
         "Liberation fonts.txt|/usr/share/doc/fonts-liberation/copyright"
-        "GPL-2.txt|/usr/share/common-licenses/GPL-2")
+        "GPL-2.txt|/usr/share/common-licenses/GPL-2"
+        "Fonts.txt|${PROJECT_SOURCE_DIR}/resources/fonts/README"
+        "rename_font.py|${PROJECT_SOURCE_DIR}/resources/fonts/rename_font.py")
     string(REPLACE "|" ";" pair "${entry}")
     list(GET pair 0 name)
     list(GET pair 1 source)

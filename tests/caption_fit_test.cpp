@@ -1,6 +1,7 @@
 // Every caption of every window must fit its box in the fonts the program
 // really gets: no clipping, no running into the next control, and no wrapping
-// where the box holds a single line.
+// where the box holds a single line. Run also with decoy fonts installed
+// under every family name the program might otherwise take from the system.
 #include "windows/about_window.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"

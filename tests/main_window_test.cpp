@@ -1,6 +1,7 @@
 #include "calc/calc_sheet.h"
 #include "windows/design.h"
 #include "windows/main_window.h"
+#include "windows/program_fonts.h"
 #include "window_testing.h"
 
 #include <QAbstractButton>
@@ -102,9 +103,7 @@ TEST_P(MainWindowDesign, ControlMatchesDesign)
     const QFont font = control->font();
     EXPECT_DOUBLE_EQ(font.pointSizeF(), row.face == Face::Bold825 || row.face == Face::Default ? 8.25 : 9.75);
     EXPECT_EQ(font.bold(), row.face != Face::Default);
-    const QString face = QFontInfo(font).family();
-    const char *standIn = row.face == Face::Default ? "Tahoma" : "Liberation Sans Narrow";
-    EXPECT_TRUE(face == "MS Sans Serif" || face == standIn) << qPrintable(face);
+    EXPECT_EQ(QFontInfo(font).family(), row.face == Face::Default ? program_fonts::kRegular : program_fonts::kBold);
 
     if (row.back) {
         EXPECT_EQ(design::toColour(design::backColour(control)), *row.back);

@@ -1,6 +1,7 @@
 #include "windows/about_window.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
+#include "windows/program_fonts.h"
 #include "window_testing.h"
 
 #include <QFontInfo>
@@ -72,9 +73,9 @@ void expectDesign(const QWidget *window, const ControlRow &row)
     const QFont font = control->font();
     EXPECT_DOUBLE_EQ(font.pointSizeF(), face[1].toDouble());
     EXPECT_EQ(font.bold(), face.size() > 2);
-    const QString family = QFontInfo(font).family();
-    const QString standIn = face[0] == "Arial" ? "Liberation Sans" : font.bold() ? "Liberation Sans Narrow" : "Tahoma";
-    EXPECT_TRUE(family == face[0] || family == standIn) << qPrintable(family);
+    const char *own = face[0] == "Arial" ? program_fonts::kHeading : font.bold() ? program_fonts::kBold
+                                                                           : program_fonts::kRegular;
+    EXPECT_EQ(QFontInfo(font).family(), own);
 }
 
 class SecondaryWindows : public testing::Test {

@@ -3,7 +3,7 @@
 #include "windows/application_info.h"
 #include "windows/frame_style.h"
 #include "windows/light_palette.h"
-#include "windows/stand_in_fonts.h"
+#include "windows/program_fonts.h"
 #include "windows/x11_background.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@ void prepare()
     // have fixed geometry and designed colours, and every caption has been
     // fitted to its box and checked for contrast in this style and palette.
     QApplication::setStyle(new FrameStyle);
-    stand_in_fonts::chooseFontEngine();
+    program_fonts::chooseFontEngine();
 }
 
 void setUp(QApplication &app)

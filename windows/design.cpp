@@ -1,6 +1,6 @@
 #include "windows/design.h"
 
-#include "windows/stand_in_fonts.h"
+#include "windows/program_fonts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,7 +74,7 @@ QFont font(const QString &description)
 {
     const QStringList parts = description.split(QLatin1Char(','), Qt::SkipEmptyParts);
     const bool bold = parts.value(2).trimmed() == QLatin1String("bold");
-    QFont result(stand_in_fonts::faceFor(parts.value(0).trimmed(), bold));
+    QFont result(program_fonts::faceFor(parts.value(0).trimmed(), bold));
     result.setPointSizeF(parts.value(1).trimmed().toDouble());
     result.setBold(bold);
     // Hinted vertically only, as Linux desktops hint by default: the glyphs'

@@ -20,8 +20,8 @@ calc::Colour toColour(const QColor &colour);
 void setBackColour(QWidget *widget, const QColor &colour);
 QColor backColour(const QWidget *widget);
 
-// Builds a font from "family, points[, bold]". Where the system lacks the
-// designed face, the font names the free face that stands in for it.
+// Builds a font from "family, points[, bold]", in the program's own face for
+// the designed family (see program_fonts.h).
 QFont font(const QString &description);
 
 // Gives the form and every control in it its designed font and colours.

@@ -1,0 +1,78 @@
+// The windows are drawn in the program's own faces, whatever fonts the
+// machine has. Run also with decoys installed: fonts of other metrics under
+// every family name the program might otherwise take from the system.
+#include "windows/about_window.h"
+#include "windows/help_window.h"
+#include "windows/main_window.h"
+#include "windows/program_fonts.h"
+#include "window_testing.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct WindowCase {
+    const char *name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+void PrintTo(const WindowCase &row, std::ostream *os) { *os << row.name; }
+
+class ProgramFonts : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(ProgramFonts, EveryControlDrawsInTheProgramsOwnFace)
+{
+    const std::unique_ptr<QWidget> window = GetParam().make();
+    const QStringList own{program_fonts::kRegular, program_fonts::kBold, program_fonts::kHeading};
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        const QFontInfo info(widget->font());
+        EXPECT_TRUE(own.contains(info.family()))
+            << qPrintable(widget->objectName()) << " is drawn in " << qPrintable(info.family());
+        EXPECT_TRUE(info.exactMatch()) << qPrintable(widget->objectName());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllWindows, ProgramFonts,
+    testing::Values(WindowCase{"MainWindow", [] { return std::make_unique<Form1>(); }},
+                    WindowCase{"HelpWindow", [] { return std::make_unique<OmbrixHelp>(); }},
+                    WindowCase{"AboutWindow", [] { return std::make_unique<Form2>(); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A run with decoys proves nothing unless they are really there: under each
+// family name (beside any real face of that name, which Qt then tells apart
+// by foundry) there must be a decoy, DejaVu Sans renamed, in both weights.
+TEST(ProgramFonts, DecoysAreInstalledWhenAskedFor)
+{
+    if (qEnvironmentVariableIsEmpty("OMBRIX_EXPECT_DECOYS"))
+        GTEST_SKIP() << "no decoy fonts asked for";
+    const QString sample = QStringLiteral("Lower Deck Area");
+    const QStringList installed = QFontDatabase::families();
+    for (const char *name : {"Tahoma", "Arial", "MS Sans Serif", "Liberation Sans", "Liberation Sans Narrow"}) {
+        const QString family = QString::fromLatin1(name);
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (bold ? " bold" : ""));
+            QFont own(QString::fromLatin1(bold ? program_fonts::kBold : program_fonts::kRegular), 10);
+            own.setBold(bold);
+            bool decoyFound = false;
+            for (const QString &entry : installed) {
+                if (entry != family && !entry.startsWith(family + QLatin1String(" [")))
+                    continue;
+                QFont font(entry, 10);
+                font.setBold(bold);
+                // DejaVu Sans's wide letters: wider than any face the windows use.
+                decoyFound |= QFontInfo(font).bold() == bold
+                    && QFontMetricsF(font).horizontalAdvance(sample)
+                        > 1.1 * QFontMetricsF(own).horizontalAdvance(sample);
+            }
+            EXPECT_TRUE(decoyFound) << "installed: " << qPrintable(installed.join(QLatin1String(", ")));
+        }
+    }
+}
+
+} // namespace
