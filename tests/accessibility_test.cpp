@@ -2,6 +2,7 @@
 #include "windows/about_window.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
+#include "windows/result_announcer.h"
 #include "window_testing.h"
 
 #include <QAccessible>
@@ -58,6 +59,70 @@ TEST(Accessibility, ResultIsReadAsTheFigureWithItsMeaning)
     EXPECT_EQ(accessibleText(result, QAccessible::Description), "Required Capacity in BTU/H");
 }
 
+// Qt 6.4's own line-edit interface reports empty attribute runs, from which
+// Orca reads "2." for "22"; the entries' runs must cover the whole value.
+TEST(Accessibility, EntryTextIsOneRunCoveringTheWholeValue)
+{
+    Form1 form;
+    for (const char *name : {"txtTempInside", "txtTempOutside", "txtLength"}) {
+        SCOPED_TRACE(name);
+        auto *entry = child<QLineEdit>(&form, name);
+        entry->setText(entry->text().isEmpty() ? QStringLiteral("12.5") : entry->text());
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(entry)->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->characterCount(), entry->text().size());
+        EXPECT_EQ(text->text(0, text->characterCount()), entry->text());
+        for (int offset = 0; offset < text->characterCount(); ++offset) {
+            int start = -1, end = -1;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0) << "at " << offset;
+            EXPECT_EQ(end, entry->text().size()) << "at " << offset;
+        }
+    }
+}
+
+// After each command a notification carries the result to a screen reader
+// (Orca's own speech of it is tested in screen_reader/orca_test.py), and the
+// focus stays on the button.
+TEST(Accessibility, CalculateAndResetAnnounceTheResultAndKeepTheFocus)
+{
+    Form1 form;
+    showActive(&form);
+    auto *announcer = form.findChild<ResultAnnouncer *>();
+    ASSERT_NE(announcer, nullptr);
+    QAccessibleInterface *notification = QAccessible::queryAccessibleInterface(announcer);
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_EQ(notification->parent()->object(), &form);
+
+    struct Step {
+        const char *length;
+        const char *button;
+        const char *heard;
+    };
+    for (const Step &step : {Step{"1", "cmdCalcLoad", "Required Capacity in BTU/H: 706"},
+                             Step{"1E300", "cmdCalcLoad", "Required Capacity in BTU/H: Overflow"},
+                             Step{"1", "cmdReset", "Required Capacity in BTU/H: blank"}}) {
+        SCOPED_TRACE(step.heard);
+        for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
+            child<QLineEdit>(&form, name)->setText(step.length);
+        click(child(&form, "optGalley"));
+        QWidget *button = child(&form, step.button);
+        click(button);
+        EXPECT_EQ(notification->text(QAccessible::Name), step.heard);
+        EXPECT_EQ(QApplication::focusWidget(), button);
+    }
+}
+
+TEST(Accessibility, HelpAndAboutAreDialogs)
+{
+    OmbrixHelp help;
+    Form2 about;
+    for (QWidget *window : {static_cast<QWidget *>(&help), static_cast<QWidget *>(&about)})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Dialog)
+            << qPrintable(window->objectName());
+}
+
 TEST(Accessibility, HelpAndAboutTextsAreRead)
 {
     OmbrixHelp help;
@@ -65,7 +130,8 @@ TEST(Accessibility, HelpAndAboutTextsAreRead)
         EXPECT_EQ(accessibleText(label, QAccessible::Name), label->text()) << qPrintable(label->objectName());
 
     Form2 about;
-    EXPECT_EQ(accessibleText(child(&about, "Label2"), QAccessible::Name), "email:  sales@kestrova.example");
+    // Three words, so that a screen reader counts it as a text of the dialog.
+    EXPECT_EQ(accessibleText(child(&about, "Label2"), QAccessible::Name), "email address: sales@kestrova.example");
     EXPECT_TRUE(accessibleText(child(&about, "Label1"), QAccessible::Name).startsWith("Kestrova Cooling"));
     EXPECT_EQ(accessibleText(child(&about, "Picture1"), QAccessible::Name), "Kestrova logo");
     EXPECT_EQ(accessibleText(child(&about, "cmdExit"), QAccessible::Name), "Close");

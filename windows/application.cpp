@@ -1,5 +1,6 @@
 #include "windows/application.h"
 
+#include "windows/accessibility.h"
 #include "windows/application_info.h"
 #include "windows/frame_style.h"
 #include "windows/light_palette.h"
@@ -29,6 +30,7 @@ void prepare()
 
 void setUp(QApplication &app)
 {
+    accessibility::installInterfaces();
     app.setPalette(design::lightPalette());
     x11::fillUnpaintedEdges(app);
     // The sizes window lists and task switchers ask for; the larger ones are

@@ -11,7 +11,8 @@ namespace application {
 // set, does not look through every style plugin for the desktop's own.
 void prepare();
 
-// Sets what the windows expect of the application: palette, window edges and icon.
+// Sets what the windows expect of the application: accessible interfaces,
+// palette, window edges and icon. Called before any widget exists.
 // The tests set up the same way.
 void setUp(QApplication &app);
 

@@ -111,6 +111,16 @@ void Form1::run(void (*command)(CalcSheet &))
     CalcSheet values = sheet();
     command(values);
     showSheet(values);
+    announcer.announce(resultAnnouncement());
+}
+
+// The result's meaning, then the figure, "Overflow", or "blank" when Reset
+// has emptied it.
+QString Form1::resultAnnouncement() const
+{
+    const QString figure = ui.lblLoad->text().trimmed();
+    return ui.lblLoad->accessibleDescription() + QLatin1String(": ")
+        + (figure.isEmpty() ? tr("blank") : figure);
 }
 
 void Form1::showHelp()

@@ -2,6 +2,7 @@
 
 #include "calc/calc_sheet.h"
 #include "ui_main_window.h"
+#include "windows/result_announcer.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,12 +30,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Runs Calculate or Reset on the controls' values and shows what it wrote.
+    // Runs Calculate or Reset on the controls' values, shows what it wrote
+    // and tells a screen reader the result.
     void run(void (*command)(calc::CalcSheet &));
+    QString resultAnnouncement() const;
     void showHelp();
     void showAbout();
 
     Ui::Form1 ui;
+    ResultAnnouncer announcer{this};
     QPointer<OmbrixHelp> help; // destroyed by its own Close
     Form2 *about = nullptr;    // kept, hidden, once made
 };

@@ -1,0 +1,275 @@
+#!/usr/bin/python3
+"""What a blind user hears: Ombrix-Metric driven from the keyboard alone,
+with Orca reading it, on a private X11 desktop and session bus.
+
+    orca_test.py PROGRAM [CASE...]
+
+Starts Xvfb, openbox and Orca (its own settings folder, speech written to
+its debug file), then, for each case, a fresh copy of the program. Each
+step sends keys with xdotool and waits for what Orca must say: the
+utterances after the keys, joined with " | ", must match the step's
+pattern. Run it inside dbus-run-session, which gives Orca and the program
+a bus of their own.
+"""
+import os
+import pty
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import tty
+
+SPEECH = re.compile(r"SPEECH OUTPUT: (['\"])(.*)\1\s*\{")
+WAIT = 15  # seconds for Orca to say what it must
+
+
+class Step:
+    def __init__(self, keys=None, text=None, says=None, never=None):
+        self.keys, self.text, self.says, self.never = keys, text, says, never
+
+
+def keys(names, says=None, never=None):
+    return Step(keys=names.split(), says=says, never=never)
+
+
+def typed(text):
+    return Step(text=text)
+
+
+def choose_galley():
+    # From Average Height: Tab into the room-type group (on Pilothouse), Down
+    # to Galley, Space chooses it.
+    return [keys("Tab", says=r"Pilothouse"), keys("Down", says=r"Galley"), keys("space", says=r"selected")]
+
+
+def to_calculate():
+    # From the room-type group, past the two temperatures.
+    return keys("Tab Tab Tab", says=r"Calculate Cooling Load push button")
+
+
+def dimensions(value):
+    return [typed(value), keys("Tab"), typed(value), keys("Tab"), typed(value)]
+
+
+CASES = {
+    "TypedValueIsReadWholeOnRefocus": [
+        typed("12.5"),
+        keys("Tab"),
+        keys("shift+Tab", says=r"Average Length text\. \| 12\.5 selected\.", never=r"'?12\. selected"),
+    ],
+    "StartTemperaturesAreReadWhole": [
+        keys("Tab Tab Tab Tab", says=r"Room Temperature Desired text\. \| 22 selected\."),
+        keys("Tab", says=r"Maximum Outside Air Temperature text\. \| 35 selected\."),
+    ],
+    "CalculateSpeaksTheResultAndKeepsTheFocus": dimensions("1") + choose_galley() + [
+        to_calculate(),
+        keys("space", says=r"Required Capacity in BTU/H: 706"),
+        # Tab from Calculate lands on Reset: the focus stayed on the button.
+        keys("Tab", says=r"Reset push button"),
+    ],
+    "CalculateTwiceSpeaksTheResultTwice": dimensions("1") + choose_galley() + [
+        to_calculate(),
+        keys("space", says=r"Required Capacity in BTU/H: 706"),
+        keys("space", says=r"Required Capacity in BTU/H: 706"),
+    ],
+    "OverflowIsSpoken": dimensions("1E300") + choose_galley() + [
+        to_calculate(),
+        keys("space", says=r"Required Capacity in BTU/H: Overflow"),
+    ],
+    "ResetSpeaksTheEmptiedResult": dimensions("1") + choose_galley() + [
+        to_calculate(),
+        keys("space", says=r"Required Capacity in BTU/H: 706"),
+        keys("Tab", says=r"Reset push button"),
+        keys("space", says=r"Required Capacity in BTU/H: blank"),
+    ],
+    "HelpReadsItsInstructionsInOrder": [
+        keys("shift+Tab", says=r"Help push button"),
+        # One utterance: the title, the texts from the top down, then the focus.
+        keys("space", says=r"Help dialog Instructions for Program Use 1\. Enter .* 2\. Select .* "
+                            r"3\. Verify .* 4\. Press .* \| Close push button"),
+    ],
+    "AboutReadsItsTitleAndEmailAddress": [
+        keys("shift+Tab shift+Tab shift+Tab", says=r"About push button"),
+        keys("space", says=r"About Kestrova Cooling Load Tallwick dialog "
+                            r"Kestrova Cooling Load Tallwick Program ver M1\.0 .* "
+                            r"email address: sales@kestrova\.example\. \| Close push button"),
+    ],
+    "OptionChosenWithDownIsSpokenSelected": [
+        keys("Tab Tab Tab", says=r"Pilothouse\. \| not selected radio button"),
+        keys("space", says=r"selected"),
+        keys("Down", says=r"Galley\. \| selected radio button", never=r"not selected"),
+        keys("Down", says=r"Upper Deck Area\. \| selected radio button", never=r"not selected"),
+    ],
+}
+
+
+class Speech:
+    """Orca's utterances, as it writes them to its debug file.
+
+    Orca writes that file through a buffer it flushes only when full,
+    unless the file is a terminal: so it is given a pseudo-terminal, and a
+    thread here reads each line as it comes (and keeps a copy in LOG).
+    """
+
+    def __init__(self, log):
+        self.lines, self.seen = [], 0
+        self.master, slave = pty.openpty()
+        tty.setraw(slave)
+        self.path = os.ttyname(slave)
+        self.slave = slave  # kept open, or the terminal goes away between writes
+        threading.Thread(target=self._read, args=(log,), daemon=True).start()
+
+    def _read(self, log):
+        pending = b""
+        with open(log, "wb") as copy:
+            while True:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                copy.write(chunk)
+                copy.flush()
+                pending += chunk
+                *complete, pending = pending.split(b"\n")
+                for line in complete:
+                    match = SPEECH.search(line.decode("utf-8", "replace"))
+                    if match:
+                        self.lines.append(match.group(2))
+
+    def all(self):
+        return list(self.lines)
+
+    def mark(self):
+        self.seen = len(self.lines)
+
+    def wait_for(self, pattern, never=None, seconds=WAIT):
+        deadline = time.monotonic() + seconds
+        while True:
+            joined = " | ".join(self.all()[self.seen:])
+            if pattern and re.search(pattern, joined):
+                time.sleep(0.5)  # let the rest of this utterance arrive
+                joined = " | ".join(self.all()[self.seen:])
+                if never and re.search(never, joined):
+                    return False, joined
+                return True, joined
+            if time.monotonic() > deadline:
+                return pattern is None, joined
+            time.sleep(0.1)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+
+
+def start(command, log, env):
+    return subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, env=env)
+
+
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def run_case(name, steps, program, speech, env, work):
+    speech.mark()
+    with open(os.path.join(work, f"{name}.program.log"), "w") as log:
+        app = start([program], log, env)
+    try:
+        ok, heard = speech.wait_for(r"Average Length text")
+        if not ok:
+            return False, f"the program's window was not announced; heard: {heard}"
+        time.sleep(0.3)
+        for number, step in enumerate(steps, 1):
+            speech.mark()
+            if step.text:
+                xdotool("type", "--delay", "60", step.text)
+            for key in step.keys or []:
+                xdotool("key", key)
+                time.sleep(0.15)
+            if step.says is None:
+                time.sleep(0.4)
+                continue
+            ok, heard = speech.wait_for(step.says, step.never)
+            if not ok:
+                sent = step.text or " ".join(step.keys)
+                wanted = step.says + (f", never {step.never}" if step.never else "")
+                return False, f"step {number} ({sent}): wanted /{wanted}/; Orca said: {heard}"
+        return True, ""
+    finally:
+        stop(app)
+        time.sleep(0.5)
+
+
+def main():
+    program = os.path.abspath(sys.argv[1])
+    names = sys.argv[2:] or list(CASES)
+    work = tempfile.mkdtemp(prefix="orca-test-")
+    env = dict(os.environ)
+    env.pop("WAYLAND_DISPLAY", None)
+    env.update(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
+               XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
+               XDG_CACHE_HOME=os.path.join(work, "cache"))
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    os.makedirs(os.path.join(work, "orca"))
+    processes = []
+    failures = 0
+    try:
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                pass_fds=(write,), stderr=subprocess.DEVNULL)
+        processes.append(xvfb)
+        os.close(write)
+        env["DISPLAY"] = ":" + os.read(read, 16).decode().strip()
+        os.close(read)
+        os.environ["DISPLAY"] = env["DISPLAY"]
+        processes.append(start(["openbox"], subprocess.DEVNULL, env))
+        # The accessibility bus first: Orca gives up at once when it cannot
+        # reach it, which on a busy machine it sometimes cannot at its start.
+        processes.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], subprocess.DEVNULL, env))
+        for _ in range(100):
+            if subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                               "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"],
+                              capture_output=True, env=env).returncode == 0:
+                break
+            time.sleep(0.1)
+        speech = Speech(os.path.join(work, "orca.log"))
+        for attempt in range(3):
+            with open(os.path.join(work, "orca.out"), "a") as log:
+                orca = start(["orca", "-u", os.path.join(work, "orca"), "--debug-file", speech.path], log, env)
+            ok, heard = speech.wait_for(r"Screen reader on", seconds=30)
+            if ok:
+                break
+            stop(orca)
+        processes.append(orca)
+        if not ok:
+            print(f"Orca did not start; it said: {heard}")
+            failures += 1
+            return 1
+        for name in names:
+            passed, why = run_case(name, CASES[name], program, speech, env, work)
+            print(f"{'ok  ' if passed else 'FAIL'} {name}" + (f": {why}" if why else ""), flush=True)
+            failures += not passed
+    finally:
+        for process in reversed(processes):
+            stop(process)
+        if failures:
+            print(f"Orca's log and the program's output are kept in {work}")
+        elif os.environ.get("OMBRIX_KEEP_ORCA_LOG"):
+            print(f"Orca's log is kept in {work}")
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
