@@ -20,8 +20,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QWindow>
+#include <QtMath>
 
 #include <cmath>
+#include <iostream>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -251,6 +253,23 @@ TEST(DesktopTheme, RunsOnTheDesktopItWasAskedFor)
 
 // --- Scaled screens --------------------------------------------------------
 
+// A run at a given display scale proves nothing unless Qt took it: the
+// scale, in thousandths, that the run was set up with.
+TEST(ScreenScale, IsTheOneTheDesktopWasSetTo)
+{
+    Form1 form;
+    showActive(&form);
+    const qreal scale = form.windowHandle()->devicePixelRatio();
+    std::cout << "devicePixelRatio " << scale << '\n';
+    RecordProperty("devicePixelRatio", std::to_string(scale));
+    const QByteArray expected = qgetenv("OMBRIX_EXPECT_SCALE");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "no particular scale asked for";
+    EXPECT_DOUBLE_EQ(scale, expected.toInt() / 1000.0);
+    // The window covers the design's size in device pixels, scaled.
+    EXPECT_EQ(form.grab().size(), (QSizeF(435, 556) * scale).toSize());
+}
+
 // Whether every pixel of a row (or, across, a column) is black.
 bool lineIsBlack(const QImage &image, int index, Qt::Orientation orientation)
 {
@@ -286,5 +305,70 @@ TEST_P(WindowPaint, NoRowOrColumnIsLeftUnpainted)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowPaint, testing::ValuesIn(kWindows), windowName);
+
+// Along a line of the window, given in device-independent pixels, whether
+// every device pixel across it has a pixel of the line's colour: on a screen
+// scaled by a fraction, a line must not break into dashes or vanish.
+struct LineCheck {
+    QImage image;
+    qreal scale;
+
+    template <typename IsLine>
+    std::optional<int> firstGap(QPoint from, QPoint to, int width, IsLine isLine) const
+    {
+        const bool across = from.y() == to.y(); // a horizontal line
+        const int start = qCeil((across ? from.x() : from.y()) * scale);
+        const int end = qFloor((across ? to.x() : to.y()) * scale);
+        const int low = qFloor((across ? from.y() : from.x()) * scale);
+        const int high = qCeil(((across ? from.y() : from.x()) + width) * scale);
+        for (int along = start; along < end; ++along) {
+            bool found = false;
+            for (int side = low; side < high && !found; ++side)
+                found = isLine(QColor(across ? image.pixel(along, side) : image.pixel(side, along)));
+            if (!found)
+                return along;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST(WindowPaint, BlueLinesAndFrameLinesAreDrawnWhole)
+{
+    Form1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    settle();
+    // Drawn as Qt draws it for the screen, in device pixels.
+    const LineCheck shown{form.grab().toImage(), form.windowHandle()->devicePixelRatio()};
+    ASSERT_EQ(shown.image.size(), (QSizeF(435, 556) * shown.scale).toSize());
+
+    const auto blue = [](const QColor &c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
+    for (const char *name : {"Line1", "Line2", "Line3", "Line4"}) {
+        const QRect line = child(&form, name)->geometry();
+        const bool across = line.width() > line.height();
+        const QPoint to = across ? QPoint(line.right(), line.top()) : QPoint(line.left(), line.bottom());
+        const std::optional<int> gap = shown.firstGap(line.topLeft(), to, 2, blue);
+        EXPECT_FALSE(gap) << name << " is broken at device pixel " << *gap;
+    }
+
+    // A frame's outer line is drawn in the palette's dark colour.
+    const auto dark = [](const QColor &c) { return c.lightness() < 200; };
+    for (const QGroupBox *frame : form.findChildren<QGroupBox *>()) {
+        const QRect box = frame->geometry();
+        const int top = box.top() + frame->fontMetrics().height() / 2;
+        const int left = box.left(), right = box.right() - 1, bottom = box.bottom() - 1;
+        const struct {
+            const char *edge;
+            QPoint from, to;
+        } edges[] = {{"left", {left, top + 2}, {left, bottom - 1}},
+                     {"right", {right, top + 2}, {right, bottom - 1}},
+                     {"bottom", {left + 2, bottom}, {right - 1, bottom}}};
+        for (const auto &edge : edges) {
+            const std::optional<int> gap = shown.firstGap(edge.from, edge.to, 1, dark);
+            EXPECT_FALSE(gap) << qPrintable(frame->objectName()) << "'s " << edge.edge
+                              << " line is broken at device pixel " << *gap;
+        }
+    }
+}
 
 } // namespace

@@ -26,6 +26,14 @@ void prepare()
     // fitted to its box and checked for contrast in this style and palette.
     QApplication::setStyle(new FrameStyle);
     program_fonts::chooseFontEngine();
+    // A display scaled by 125 or 150 %, as most Windows laptops are, scales
+    // the windows by exactly that: the design's size times the scale, as
+    // Windows scales the title bar and frame around them, with lines and
+    // text drawn at the screen's own resolution. Rounding the scale instead
+    // would show the window at 100 % on a 125 % display (too small to read
+    // beside everything else) and at 200 % on a 150 % one. This is Qt's
+    // default; it is set here so that the choice is the program's own.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
 void setUp(QApplication &app)
