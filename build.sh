@@ -7,9 +7,10 @@
 #                      desktop files, Debian package)
 #   ./build.sh package the Debian package and its debug symbols, from a
 #                      release build with Debian's hardening flags
-#   ./build.sh windows the Windows program, cross-built with Qt for Windows
-#                      (built once from Debian's source, then cached), its
-#                      tests under Wine, and its ZIP and installer
+#   ./build.sh windows the Windows program and its 64-bit installer,
+#                      cross-built with Qt for Windows (built once from
+#                      Debian's source, then cached), its tests under Wine,
+#                      and its ZIP
 #   ./build.sh bench   the start-up benchmark against a minimal Qt window
 #
 # Each command first installs the Debian packages it needs that are missing.
@@ -31,11 +32,21 @@ BENCH_PACKAGES=(libx11-dev libxdamage-dev xvfb weston qt6-gtk-platformtheme libq
 # that read the executable back and make the installer.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools
     googletest fonts-wine fonts-liberation python3-fonttools wine wine64 xvfb x11-utils openbox xdotool imagemagick
-    icoutils nsis unzip fonts-dejavu-core)
+    icoutils nsis unzip fonts-dejavu-core fontconfig file)
 
-# On a fresh machine a desktop's automatic updates often hold apt's lock at
-# boot: wait for it, up to ten minutes, rather than fail at once.
+# On a fresh machine a desktop's automatic updates often hold apt's locks at
+# boot: wait for them, up to ten minutes, rather than fail at once. Install
+# waits by itself; update does not, so it is tried again until then.
 APT_LOCK_WAIT=(-o DPkg::Lock::Timeout=600)
+apt_update() {
+    local tries=120
+    until "$@" apt-get update -qq; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        echo "apt-get update failed; trying again in 5 seconds (another apt may hold its lock)" >&2
+        sleep 5
+    done
+}
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
@@ -50,7 +61,7 @@ install_missing() {
     echo "Installing Debian packages: ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get "${APT_LOCK_WAIT[@]}" update -qq
+    apt_update "${sudo[@]}"
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${APT_LOCK_WAIT[@]}" install -y -qq \
         --no-install-recommends "${missing[@]}"
 }
@@ -84,7 +95,7 @@ enable_debian_sources() {
         *.list) sed -n "${line}s/^[[:space:]]*deb[[:space:]]/deb-src /p" "$file" ;;
         esac
     done | sort -u | "${sudo[@]}" tee "$list.list" >/dev/null
-    "${sudo[@]}" apt-get "${APT_LOCK_WAIT[@]}" update -qq
+    apt_update "${sudo[@]}"
 }
 
 build() {
@@ -140,7 +151,7 @@ windows)
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
     cmake --build build-windows -j "$JOBS"
     # One Wine prefix for the tests; the smoke test makes a fresh one.
-    export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     wineboot --init >/dev/null 2>&1
     wineserver -w
     ctest --test-dir build-windows --output-on-failure

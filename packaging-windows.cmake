@@ -50,21 +50,20 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY "Ombrix-Metric")
 set(CPACK_PACKAGE_EXECUTABLES "Ombrix-Metric;Ombrix-Metric")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
-find_program(OMBRIX_MAKENSIS makensis)
-if(OMBRIX_MAKENSIS)
-    list(APPEND CPACK_GENERATOR NSIS)
-    set(CPACK_NSIS_EXECUTABLE ${OMBRIX_MAKENSIS})
-    set(CPACK_NSIS_DISPLAY_NAME "Ombrix-Metric ${OMBRIX_VERSION_TEXT}")
-    set(CPACK_NSIS_PACKAGE_NAME "Ombrix-Metric")
-    set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/icons/ombrix-metric.ico")
-    set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/icons/ombrix-metric.ico")
-    set(CPACK_NSIS_INSTALLED_ICON_NAME "Ombrix-Metric.exe")
-    # The program lies at the top of the installation, not in bin.
-    set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
-    # A 64-bit program: "Program Files", not "Program Files (x86)".
-    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-    set(CPACK_NSIS_URL_INFO_ABOUT "${PROJECT_HOMEPAGE_URL}")
-    set(CPACK_NSIS_CONTACT "sales@kestrova.example")
-    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-endif()
 include(CPack)
+
+# The installer: 64-bit, per machine, silent with /S (see
+# dist/windows/installer.nsi.in). Built with the program, so that the tests
+# can run it under Wine.
+find_program(OMBRIX_MAKENSIS makensis REQUIRED)
+configure_file(${PROJECT_SOURCE_DIR}/dist/windows/installer.nsi.in installer.nsi @ONLY)
+set(OMBRIX_INSTALLER ${CMAKE_BINARY_DIR}/Ombrix-Metric-${PROJECT_VERSION}-windows-x64.exe)
+add_custom_command(OUTPUT ${OMBRIX_INSTALLER}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/dist/windows/make-installer.sh
+        ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/installer.nsi ${OMBRIX_INSTALLER}
+    DEPENDS Ombrix-Metric windows calc resources
+        ${CMAKE_BINARY_DIR}/installer.nsi ${PROJECT_SOURCE_DIR}/dist/windows/make-installer.sh
+        ${PROJECT_SOURCE_DIR}/dist/windows/README.txt
+    COMMENT "Making the Windows installer"
+    VERBATIM)
+add_custom_target(installer ALL DEPENDS ${OMBRIX_INSTALLER})

@@ -25,3 +25,19 @@ calculate_galley_cube() {
 press_about() { click "$1" 60 488; }
 press_exit() { click "$1" 220 488; }
 press_help() { click "$1" 372 488; }
+
+# Whether a window's result field is yellow with a figure on it, from a
+# screenshot saved in the folder given second.
+result_shows_figure() {
+    import -window "$1" "$2/main.png"
+    # The result field, 105 x 25 at 168, 368: yellow, with the figure in dark text.
+    field=$(convert "$2/main.png" -crop 101x21+170+370 +repage -format '%[pixel:p{2,10}]' info:)
+    dark=$(convert "$2/main.png" -crop 101x21+170+370 +repage -colorspace gray -threshold 50% \
+        -negate -format '%[fx:round(mean*w*h)]' info:)
+    echo "result field: $field, $dark dark pixels"
+    case $field in
+        "srgb(255,255,0)"|yellow) ;;
+        *) echo "the result field is not yellow" >&2; return 1 ;;
+    esac
+    [ "$dark" -gt 20 ] || { echo "no figure in the result field" >&2; return 1; }
+}

@@ -25,17 +25,7 @@ main=$(window "$main_window_title")
 echo "main window shown"
 calculate_galley_cube "$main"
 sleep 1
-import -window "$main" "$work/main.png"
-# The result field, 105 x 25 at 168, 368: yellow, with the figure in dark text.
-field=$(convert "$work/main.png" -crop 101x21+170+370 +repage -format '%[pixel:p{2,10}]' info:)
-dark=$(convert "$work/main.png" -crop 101x21+170+370 +repage -colorspace gray -threshold 50% \
-    -negate -format '%[fx:round(mean*w*h)]' info:)
-echo "result field: $field, $dark dark pixels"
-case $field in
-    "srgb(255,255,0)"|yellow) ;;
-    *) echo "the result field is not yellow" >&2; exit 1 ;;
-esac
-[ "$dark" -gt 20 ] || { echo "no figure in the result field" >&2; exit 1; }
+result_shows_figure "$main" "$work"
 
 press_help "$main"
 [ -n "$(window Help)" ] || { echo "Help did not open" >&2; exit 1; }
