@@ -166,7 +166,9 @@ windows)
 bench)
     install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     BUILD_DIR=build-bench
-    build -DCMAKE_BUILD_TYPE=Release -DOMBRIX_TESTS=OFF
+    # Without a run path, as the package installs it: the loader then looks
+    # for the libraries where the system keeps them and nowhere else.
+    build -DCMAKE_BUILD_TYPE=Release -DOMBRIX_TESTS=OFF -DCMAKE_SKIP_RPATH=ON
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)

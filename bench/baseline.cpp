@@ -1,17 +1,22 @@
-// The least a Qt Widgets program can do to show a window like the main
-// window: one of the same size holding one label. The start-up benchmark
-// measures the program against it.
+// The floor: the fastest window showing one label that Qt Widgets can make,
+// the size of the main window. The start-up benchmark measures the program
+// against it.
+//
+// A top-level label, not a plain widget holding a label: one widget to
+// create, polish and paint instead of two. The style is set before the
+// application exists, as the program sets its own, so that Qt does not look
+// through the style plugins for the desktop's. Measured on X11 against it:
+// a plain widget with a child label, 1.01 to 1.11 times as long to its first
+// frame; without the style set first, 1.02 to 1.04.
 #include <QApplication>
 #include <QLabel>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication app(argc, argv);
-    QWidget window;
-    window.setFixedSize(435, 556);
-    QLabel label(QStringLiteral("Required Capacity in BTU/H"), &window);
-    label.move(112, 344);
-    window.show();
+    QLabel label(QStringLiteral("Required Capacity in BTU/H"));
+    label.setFixedSize(435, 556);
+    label.show();
     return app.exec();
 }

@@ -5,10 +5,13 @@
 //
 // Runs PROGRAM and BASELINE alternately, RUNS times each, on the X display in
 // DISPLAY. For each run it times from exec to the first damage of a mapped
-// top-level window, that is, the first frame the program draws on the X
-// server, then reads the process's peak resident memory and ends it. Prints
+// window after which the window shows more than one colour, that is, the
+// first frame the program draws on the X server (a window the server merely
+// fills with its background colour does not count), then reads the
+// process's peak resident memory and ends it. Prints
 // the medians and the ratios program / baseline.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <poll.h>
@@ -58,6 +61,25 @@ int ignoreError(Display *, XErrorEvent *)
     return 0;
 }
 
+// Whether a window shows more than one colour: something drawn, beyond the
+// background the server fills a window with when it has one.
+bool hasDrawing(Display *display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    XImage *image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const unsigned long first = XGetPixel(image, 0, 0);
+    bool drawn = false;
+    for (int y = 0; y < image->height && !drawn; ++y)
+        for (int x = 0; x < image->width && !drawn; ++x)
+            drawn = XGetPixel(image, x, y) != first;
+    XDestroyImage(image);
+    return drawn;
+}
+
 bool nextEvent(Display *display, XEvent &event, Clock::time_point deadline)
 {
     while (!XPending(display)) {
@@ -99,8 +121,14 @@ std::optional<Sample> runOnce(Display *display, int damageEventBase, const char 
             mapped.insert(event.xmap.window);
         } else if (event.type == damageEventBase + XDamageNotify) {
             const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
-            if (mapped.count(damage.drawable))
-                firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (!mapped.count(damage.drawable))
+                continue;
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            // Armed again for the next drawing; the server filling a window
+            // with its background colour is damage too, but not a frame.
+            XDamageSubtract(display, damage.damage, None, None);
+            if (hasDrawing(display, damage.drawable))
+                firstFrameMs = ms;
         }
     }
 
