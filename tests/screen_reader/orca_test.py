@@ -162,6 +162,34 @@ class Speech:
             time.sleep(0.1)
 
 
+def gdbus(env, *args, address=None):
+    where = ["--address", address] if address else ["--session"]
+    return subprocess.run(["gdbus", "call", *where, *args], capture_output=True, text=True, env=env, timeout=60)
+
+
+def wait_for_registry(env, seconds=60):
+    """Waits until the accessibility bus is up and its registry owns its name;
+    returns the bus's address."""
+    deadline = time.monotonic() + seconds
+    address = None
+    while time.monotonic() < deadline:
+        if address is None:
+            reply = gdbus(env, "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                          "--method", "org.a11y.Bus.GetAddress")
+            match = re.search(r"'([^']+)'", reply.stdout)
+            address = match.group(1) if reply.returncode == 0 and match else None
+        if address:
+            bus = ("--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus")
+            gdbus(env, *bus, "--method", "org.freedesktop.DBus.StartServiceByName",
+                  "org.a11y.atspi.Registry", "0", address=address)
+            owned = gdbus(env, *bus, "--method", "org.freedesktop.DBus.NameHasOwner",
+                          "org.a11y.atspi.Registry", address=address)
+            if "true" in owned.stdout:
+                return address
+        time.sleep(0.2)
+    return None
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
@@ -233,23 +261,31 @@ def main():
         os.close(read)
         os.environ["DISPLAY"] = env["DISPLAY"]
         processes.append(start(["openbox"], subprocess.DEVNULL, env))
-        # The accessibility bus first: Orca gives up at once when it cannot
-        # reach it, which on a busy machine it sometimes cannot at its start.
+        # The accessibility bus and its registry first: Orca gives up at once
+        # ("cannot connect to the Desktop") when it cannot reach them, which
+        # on a busy machine it sometimes cannot at its start.
         processes.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], subprocess.DEVNULL, env))
-        for _ in range(100):
-            if subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
-                               "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"],
-                              capture_output=True, env=env).returncode == 0:
-                break
-            time.sleep(0.1)
+        address = wait_for_registry(env)
+        if not address:
+            print("the accessibility bus or its registry did not start")
+            failures += 1
+            return 1
+        # Orca is told the bus directly, rather than finding it again.
+        orca_env = dict(env, AT_SPI_BUS_ADDRESS=address)
         speech = Speech(os.path.join(work, "orca.log"))
-        for attempt in range(3):
+        for attempt in range(5):
             with open(os.path.join(work, "orca.out"), "a") as log:
-                orca = start(["orca", "-u", os.path.join(work, "orca"), "--debug-file", speech.path], log, env)
-            ok, heard = speech.wait_for(r"Screen reader on", seconds=30)
+                orca = start(["orca", "-u", os.path.join(work, "orca"), "--debug-file", speech.path], log, orca_env)
+            deadline = time.monotonic() + 30
+            ok, heard = False, ""
+            while orca.poll() is None and time.monotonic() < deadline:
+                ok, heard = speech.wait_for(r"Screen reader on", seconds=0.5)
+                if ok:
+                    break
             if ok:
                 break
             stop(orca)
+            time.sleep(2)
         processes.append(orca)
         if not ok:
             print(f"Orca did not start; it said: {heard}")
