@@ -16,7 +16,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -62,13 +61,6 @@ void expectCaptionFits(const QWidget *widget, const QString &text)
         << qPrintable(widget->objectName()) << " \"" << qPrintable(text) << "\" needs more lines than it has";
 }
 
-struct WindowCase {
-    const char *name;
-    std::function<std::unique_ptr<QWidget>()> make;
-};
-
-void PrintTo(const WindowCase &row, std::ostream *os) { *os << row.name; }
-
 class CaptionFit : public testing::TestWithParam<WindowCase> {};
 
 TEST_P(CaptionFit, EveryCaptionFitsItsBox)
@@ -88,10 +80,7 @@ TEST_P(CaptionFit, EveryCaptionFitsItsBox)
 
 INSTANTIATE_TEST_SUITE_P(
     AllWindows, CaptionFit,
-    testing::Values(WindowCase{"MainWindow", [] { return std::make_unique<Form1>(); }},
-                    WindowCase{"HelpWindow", [] { return std::make_unique<OmbrixHelp>(); }},
-                    WindowCase{"AboutWindow", [] { return std::make_unique<Form2>(); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::ValuesIn(kWindows), windowName);
 
 TEST(CaptionFit, LongestResultsFitTheResultField)
 {

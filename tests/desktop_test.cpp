@@ -24,28 +24,12 @@
 
 #include <cmath>
 #include <iostream>
-#include <functional>
 #include <optional>
 #include <memory>
 
 namespace {
 
 using namespace testing_windows;
-
-struct WindowCase {
-    const char *name;
-    std::function<std::unique_ptr<QWidget>()> make;
-};
-
-void PrintTo(const WindowCase &row, std::ostream *os) { *os << row.name; }
-
-const WindowCase kWindows[] = {
-    {"MainWindow", [] { return std::make_unique<Form1>(); }},
-    {"HelpWindow", [] { return std::make_unique<OmbrixHelp>(); }},
-    {"AboutWindow", [] { return std::make_unique<Form2>(); }},
-};
-
-std::string windowName(const testing::TestParamInfo<WindowCase> &info) { return info.param.name; }
 
 // Where each control sits, to see that nothing moves when the window does.
 QList<QRect> controlGeometries(const QWidget *window)

@@ -11,17 +11,11 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
-struct WindowCase {
-    const char *name;
-    std::function<std::unique_ptr<QWidget>()> make;
-};
-
-void PrintTo(const WindowCase &row, std::ostream *os) { *os << row.name; }
+using namespace testing_windows;
 
 class ProgramFonts : public testing::TestWithParam<WindowCase> {};
 
@@ -39,10 +33,7 @@ TEST_P(ProgramFonts, EveryControlDrawsInTheProgramsOwnFace)
 
 INSTANTIATE_TEST_SUITE_P(
     AllWindows, ProgramFonts,
-    testing::Values(WindowCase{"MainWindow", [] { return std::make_unique<Form1>(); }},
-                    WindowCase{"HelpWindow", [] { return std::make_unique<OmbrixHelp>(); }},
-                    WindowCase{"AboutWindow", [] { return std::make_unique<Form2>(); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::ValuesIn(kWindows), windowName);
 
 // A run with decoys proves nothing unless they are really there: each
 // family name must lead to a decoy (beside any real face of that name, which

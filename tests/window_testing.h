@@ -2,6 +2,10 @@
 
 // Small helpers the window tests share.
 
+#include "windows/about_window.h"
+#include "windows/help_window.h"
+#include "windows/main_window.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QTest>
@@ -9,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <ostream>
+#include <string>
 
 // Qt's strings in test failures, as text.
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << qPrintable(text) << '"'; }
@@ -27,6 +34,23 @@ inline QPalette &desktopPalette()
     static QPalette palette;
     return palette;
 }
+
+// The three windows, for tests that run on each: a row names the window and
+// makes a new one.
+struct WindowCase {
+    const char *name;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+inline void PrintTo(const WindowCase &row, std::ostream *os) { *os << row.name; }
+
+inline const WindowCase kWindows[] = {
+    {"MainWindow", [] { return std::make_unique<Form1>(); }},
+    {"HelpWindow", [] { return std::make_unique<OmbrixHelp>(); }},
+    {"AboutWindow", [] { return std::make_unique<Form2>(); }},
+};
+
+inline std::string windowName(const testing::TestParamInfo<WindowCase> &info) { return info.param.name; }
 
 // Design figures are in twips, 15 to a pixel.
 constexpr int px(int twips) { return twips / 15; }
