@@ -3,8 +3,18 @@
 # screenshot script. Places are the controls' centres in the main window's
 # client area, in the design's pixels (windows/main_window.ui).
 
-# The id of the shown window with exactly this title, waiting up to a minute.
-window() { timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1; }
+# The id of the shown window with exactly this title, waiting up to a minute;
+# nothing if it never shows. xdotool ends with an X error when a window it is
+# looking at goes away meanwhile, as Wine's short-lived windows do at start,
+# so the search is made again until the minute is up.
+window() {
+    end=$(($(date +%s) + 60))
+    while [ "$(date +%s)" -lt "$end" ]; do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.2
+    done
+}
 
 # Clicks at a place in a window, and gives the program time to answer.
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.5; }
