@@ -22,7 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 
@@ -49,20 +49,35 @@ uninstall() { # folder
 }
 
 value() { # name: the value in the 64-bit view, as reg prints it
-    wine reg query "$key" /v "$1" /reg:64 2>/dev/null | tr -d '\r' \
-        | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+    # A Wine program started just as the previous one's server shuts down
+    # can fail without reading anything; ask again before taking "no value".
+    for attempt in 1 2 3 4 5; do
+        if answer=$(wine reg query "$key" /v "$1" /reg:64 2>/dev/null); then
+            printf '%s\n' "$answer" | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+            return
+        fi
+        sleep 1
+    done
 }
 
 expect_value() { # name, value
-    [ "$(value "$1")" = "$2" ] || fail "$1 is '$(value "$1")', not '$2'"
+    actual=$(value "$1")
+    [ "$actual" = "$2" ] || fail "$1 is '$actual' ($(printf '%s' "$actual" | od -An -c | tr -s ' \n' ' ')), not '$2'"
     echo "$1: $2"
 }
 
 entries() { # how many Add/Remove Programs entries name the program, in either view
     for view in 64 32; do
-        wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:$view 2>/dev/null \
-            | tr -d '\r' | grep -c 'DisplayName.*REG_SZ *Ombrix-Metric$' || true
-    done | awk '{ n += $1 } END { print n + 0 }'
+        # A missing key holds no entry (a fresh prefix has no 32-bit one);
+        # any other failure is Wine's hiccup: ask again.
+        for attempt in 1 2 3 4 5 0; do
+            [ $attempt != 0 ] || { echo unreadable; continue 2; }
+            answer=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:$view 2>&1) && break
+            case $answer in *"Unable to find"*) answer=; break ;; esac
+            sleep 1
+        done
+        printf '%s\n' "$answer" | tr -d '\r' | grep -c 'DisplayName.*REG_SZ *Ombrix-Metric$' || true
+    done | awk '$1 !~ /^[0-9]+$/ { bad = 1 } { n += $1 } END { print bad ? "unreadable" : n + 0 }'
 }
 
 expect_installed() { # folder
@@ -71,7 +86,7 @@ expect_installed() { # folder
     done
     [ -f "$shortcut" ] || fail "no Start-menu shortcut"
     [ "$(entries)" = 1 ] || fail "$(entries) Add/Remove Programs entries, not one"
-    windows_folder=$(winepath -w "$1")
+    windows_folder=$(winepath -w "$1" | tr -d '\r')
     expect_value DisplayName Ombrix-Metric
     expect_value DisplayVersion 1.0.0.0
     expect_value Publisher Kestrova
