@@ -12,15 +12,20 @@
 // the medians and the ratios program / baseline.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,24 +66,98 @@ int ignoreError(Display *, XErrorEvent *)
     return 0;
 }
 
-// Whether a window shows more than one colour: something drawn, beyond the
-// background the server fills a window with when it has one.
-bool hasDrawing(Display *display, Window window)
+// Reads a window's pixels through shared memory where the server offers it.
+// A plain XGetImage of a window this size takes the server and this process
+// several milliseconds; done on the server's background fill, it held up
+// the program's own first frame, which was then read late.
+class WindowGrabber
 {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+public:
+    explicit WindowGrabber(Display *display)
+        : display(display)
+    {
+        if (!XShmQueryExtension(display))
+            return;
+        const Screen *screen = DefaultScreenOfDisplay(display);
+        const std::size_t size = std::size_t(WidthOfScreen(screen)) * HeightOfScreen(screen) * 4;
+        segment.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (segment.shmid < 0)
+            return;
+        segment.shmaddr = static_cast<char *>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = False;
+        shmctl(segment.shmid, IPC_RMID, nullptr); // gone once both sides detach
+        if (segment.shmaddr == reinterpret_cast<char *>(-1) || !XShmAttach(display, &segment))
+            return;
+        XSync(display, False);
+        capacity = size;
+    }
+    ~WindowGrabber()
+    {
+        if (capacity) {
+            XShmDetach(display, &segment);
+            shmdt(segment.shmaddr);
+        }
+    }
+    WindowGrabber(const WindowGrabber &) = delete;
+    WindowGrabber &operator=(const WindowGrabber &) = delete;
+
+    // Whether the window shows more than one colour: something drawn, beyond
+    // the background the server fills a window with when it has one.
+    bool hasDrawing(Window window)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+            return false;
+        XImage *image = nullptr;
+        const bool shared = capacity >= std::size_t(attributes.width) * attributes.height * 4;
+        if (shared) {
+            image = XShmCreateImage(display, attributes.visual, attributes.depth, ZPixmap, segment.shmaddr,
+                                    &segment, attributes.width, attributes.height);
+            if (image && !XShmGetImage(display, window, image, 0, 0, AllPlanes)) {
+                image->data = nullptr;
+                XDestroyImage(image);
+                image = nullptr;
+            }
+        } else {
+            image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+        }
+        if (!image)
+            return false;
+        const bool drawn = severalColours(image);
+        if (shared)
+            image->data = nullptr; // the segment is not the image's to free
+        XDestroyImage(image);
+        return drawn;
+    }
+
+private:
+    static bool severalColours(XImage *image)
+    {
+        if (image->bits_per_pixel == 32) {
+            // Read where the pixels lie: a call a pixel through XGetPixel
+            // would take a millisecond or two on a uniform window.
+            const std::uint32_t mask = image->red_mask | image->green_mask | image->blue_mask;
+            const std::uint32_t first = *reinterpret_cast<const std::uint32_t *>(image->data) & mask;
+            for (int y = 0; y < image->height; ++y) {
+                const auto *row = reinterpret_cast<const std::uint32_t *>(image->data + std::ptrdiff_t(y) * image->bytes_per_line);
+                for (int x = 0; x < image->width; ++x)
+                    if ((row[x] & mask) != first)
+                        return true;
+            }
+            return false;
+        }
+        const unsigned long first = XGetPixel(image, 0, 0);
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                if (XGetPixel(image, x, y) != first)
+                    return true;
         return false;
-    XImage *image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!image)
-        return false;
-    const unsigned long first = XGetPixel(image, 0, 0);
-    bool drawn = false;
-    for (int y = 0; y < image->height && !drawn; ++y)
-        for (int x = 0; x < image->width && !drawn; ++x)
-            drawn = XGetPixel(image, x, y) != first;
-    XDestroyImage(image);
-    return drawn;
-}
+    }
+
+    Display *display;
+    XShmSegmentInfo segment{};
+    std::size_t capacity = 0;
+};
 
 bool nextEvent(Display *display, XEvent &event, Clock::time_point deadline)
 {
@@ -93,7 +172,7 @@ bool nextEvent(Display *display, XEvent &event, Clock::time_point deadline)
     return true;
 }
 
-std::optional<Sample> runOnce(Display *display, int damageEventBase, const char *program)
+std::optional<Sample> runOnce(Display *display, WindowGrabber &grabber, int damageEventBase, const char *program)
 {
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
@@ -127,7 +206,7 @@ std::optional<Sample> runOnce(Display *display, int damageEventBase, const char 
             // Armed again for the next drawing; the server filling a window
             // with its background colour is damage too, but not a frame.
             XDamageSubtract(display, damage.damage, None, None);
-            if (hasDrawing(display, damage.drawable))
+            if (grabber.hasDrawing(damage.drawable))
                 firstFrameMs = ms;
         }
     }
@@ -177,12 +256,13 @@ int main(int argc, char **argv)
 
     std::vector<double> frames[2];
     std::vector<long> rss[2];
-    runOnce(display, damageEventBase, programs[1]); // warm the file cache for both
-    runOnce(display, damageEventBase, programs[0]);
+    WindowGrabber grabber(display);
+    runOnce(display, grabber, damageEventBase, programs[1]); // warm the file cache for both
+    runOnce(display, grabber, damageEventBase, programs[0]);
     for (int run = 0; run < runs; ++run) {
         for (int k = 0; k < 2; ++k) {
             const int which = (run % 2) ? 1 - k : k; // alternate which goes first
-            const std::optional<Sample> sample = runOnce(display, damageEventBase, programs[which]);
+            const std::optional<Sample> sample = runOnce(display, grabber, damageEventBase, programs[which]);
             if (!sample) {
                 std::fprintf(stderr, "%s showed no frame within 20 s\n", programs[which]);
                 return 1;
@@ -201,6 +281,5 @@ int main(int argc, char **argv)
                 frame[0] / frame[1], memory[0] / memory[1]);
     if (ignoredErrors)
         std::printf("(%d X errors about windows that could not be watched were ignored)\n", ignoredErrors);
-    XCloseDisplay(display);
-    return 0;
+    return 0; // the grabber lets its segment go while the display is still open
 }
