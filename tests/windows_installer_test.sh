@@ -124,7 +124,13 @@ run_installed() { # folder: calculates, then Exit ends it with status 0
     echo "the installed program calculated and ended with status 0"
 }
 
-set_installed_version() { wine reg add "$key" /v DisplayVersion /t REG_SZ /d "$1" /f /reg:64 >/dev/null; }
+set_installed_version() { # version; set with /f, so asking again is safe
+    for attempt in 1 2 3 4 5; do
+        wine reg add "$key" /v DisplayVersion /t REG_SZ /d "$1" /f /reg:64 >/dev/null && return 0
+        sleep 1
+    done
+    fail "cannot set the installed version to $1"
+}
 
 case $case_name in
 InstallRunUninstall)

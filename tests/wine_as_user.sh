@@ -19,19 +19,29 @@ cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX="$work/prefix"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
+# A Wine program started just as the previous one's server shuts down can
+# fail without doing anything; a value set with /f can safely be set again.
+reg_add() {
+    for attempt in 1 2 3 4 5; do
+        wine reg add "$@" /f >/dev/null && return 0
+        sleep 1
+    done
+    echo "cannot set $*" >&2
+    return 1
+}
+
 case $what in
 fonts)
     fonts_key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
     for file in "$value"/*.ttf; do
         name=$(basename "$file")
         cp "$file" "$WINEPREFIX/drive_c/windows/Fonts/$name"
-        wine reg add "$fonts_key" /v "$(fc-scan --format '%{fullname}' "$file") (TrueType)" \
-            /t REG_SZ /d "$name" /f >/dev/null
+        reg_add "$fonts_key" /v "$(fc-scan --format '%{fullname}' "$file") (TrueType)" /t REG_SZ /d "$name"
     done
     ;;
 scale)
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$value" /f >/dev/null
-    wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$value" /f >/dev/null
+    reg_add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$value"
+    reg_add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$value"
     ;;
 *)
     echo "usage: $0 fonts FOLDER|scale DPI COMMAND..." >&2
