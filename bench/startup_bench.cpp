@@ -86,8 +86,12 @@ public:
         segment.shmaddr = static_cast<char *>(shmat(segment.shmid, nullptr, 0));
         segment.readOnly = False;
         shmctl(segment.shmid, IPC_RMID, nullptr); // gone once both sides detach
-        if (segment.shmaddr == reinterpret_cast<char *>(-1) || !XShmAttach(display, &segment))
+        if (segment.shmaddr == reinterpret_cast<char *>(-1))
             return;
+        if (!XShmAttach(display, &segment)) {
+            shmdt(segment.shmaddr);
+            return;
+        }
         XSync(display, False);
         capacity = size;
     }
