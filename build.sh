@@ -26,7 +26,7 @@ TEST_PACKAGES=(libgtest-dev fonts-dejavu-core xvfb x11-utils openbox weston qt6-
 PACKAGE_PACKAGES=(dpkg-dev binutils git)
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal gdb)
 # The benchmark also runs with the Qt packages an ordinary desktop has.
-BENCH_PACKAGES=(libx11-dev libxdamage-dev libxext-dev xvfb weston qt6-gtk-platformtheme libqt6svg6 qt6-wayland qt6ct)
+BENCH_PACKAGES=(libx11-dev libxdamage-dev libxext-dev dbus-daemon xvfb weston qt6-gtk-platformtheme libqt6svg6 qt6-wayland qt6ct)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
 # GoogleTest, Wine to run the results on a private X11 desktop, and the tools
 # that read the executable back and make the installer.

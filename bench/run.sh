@@ -12,6 +12,13 @@
 #          sight: both programs run from a copy whose qt.conf points Qt at a
 #          plugin folder without them.
 set -euo pipefail
+# A desktop session has its bus, and the accessibility bus is started from it
+# when first asked for, as on a desktop. Without a session bus, every Qt
+# program starting up would launch a bus of its own (dbus-launch), a new one
+# each run, about 15 ms of work beside both programs' start.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    exec dbus-run-session -- "$0" "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
+fi
 build=$(realpath "${1:?build folder}")
 runs=${2:-21}
 desktop_packages=(qt6-gtk-platformtheme libqt6svg6 qt6-wayland qt6ct)
