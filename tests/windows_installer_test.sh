@@ -34,6 +34,7 @@ expected_files="Ombrix-Metric.exe README.txt Uninstall.exe licences/Qt.txt licen
 licences/Fonts.txt licences/LGPL-2.1.txt relink/relink.txt relink/objects/main.cpp.obj"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$here/wine_reg.sh"
 
 install() { # [/D=folder]
     status=0
@@ -49,15 +50,7 @@ uninstall() { # folder
 }
 
 value() { # name: the value in the 64-bit view, as reg prints it
-    # A Wine program started just as the previous one's server shuts down
-    # can fail without reading anything; ask again before taking "no value".
-    for attempt in 1 2 3 4 5; do
-        if answer=$(wine reg query "$key" /v "$1" /reg:64 2>/dev/null); then
-            printf '%s\n' "$answer" | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
-            return
-        fi
-        sleep 1
-    done
+    wine_reg query "$key" /v "$1" /reg:64 | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
 }
 
 expect_value() { # name, value
@@ -68,15 +61,11 @@ expect_value() { # name, value
 
 entries() { # how many Add/Remove Programs entries name the program, in either view
     for view in 64 32; do
-        # A missing key holds no entry (a fresh prefix has no 32-bit one);
-        # any other failure is Wine's hiccup: ask again.
-        for attempt in 1 2 3 4 5 0; do
-            [ $attempt != 0 ] || { echo unreadable; continue 2; }
-            answer=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:$view 2>&1) && break
-            case $answer in *"Unable to find"*) answer=; break ;; esac
-            sleep 1
-        done
-        printf '%s\n' "$answer" | tr -d '\r' | grep -c 'DisplayName.*REG_SZ *Ombrix-Metric$' || true
+        # A missing key holds no entry (a fresh prefix has no 32-bit one).
+        status=0
+        answer=$(wine_reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /reg:$view) || status=$?
+        if [ "$status" -eq 2 ]; then echo unreadable; continue; fi
+        printf '%s\n' "$answer" | grep -c 'DisplayName.*REG_SZ *Ombrix-Metric$' || true
     done | awk '$1 !~ /^[0-9]+$/ { bad = 1 } { n += $1 } END { print bad ? "unreadable" : n + 0 }'
 }
 
@@ -124,12 +113,9 @@ run_installed() { # folder: calculates, then Exit ends it with status 0
     echo "the installed program calculated and ended with status 0"
 }
 
-set_installed_version() { # version; set with /f, so asking again is safe
-    for attempt in 1 2 3 4 5; do
-        wine reg add "$key" /v DisplayVersion /t REG_SZ /d "$1" /f /reg:64 >/dev/null && return 0
-        sleep 1
-    done
-    fail "cannot set the installed version to $1"
+set_installed_version() { # version
+    wine_reg add "$key" /v DisplayVersion /t REG_SZ /d "$1" /f /reg:64 >/dev/null \
+        || fail "cannot set the installed version to $1"
 }
 
 case $case_name in

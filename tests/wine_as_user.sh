@@ -19,16 +19,8 @@ cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX="$work/prefix"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# A Wine program started just as the previous one's server shuts down can
-# fail without doing anything; a value set with /f can safely be set again.
-reg_add() {
-    for attempt in 1 2 3 4 5; do
-        wine reg add "$@" /f >/dev/null && return 0
-        sleep 1
-    done
-    echo "cannot set $*" >&2
-    return 1
-}
+. "$here/wine_reg.sh"
+reg_add() { wine_reg add "$@" /f >/dev/null; }
 
 case $what in
 fonts)
