@@ -171,13 +171,13 @@ def wait_for_registry(env, seconds=60):
     """Waits until the accessibility bus is up and its registry owns its name;
     returns the bus's address."""
     deadline = time.monotonic() + seconds
-    address = None
     while time.monotonic() < deadline:
-        if address is None:
-            reply = gdbus(env, "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
-                          "--method", "org.a11y.Bus.GetAddress")
-            match = re.search(r"'([^']+)'", reply.stdout)
-            address = match.group(1) if reply.returncode == 0 and match else None
+        # Asked again each time: an address from a launcher that then gave
+        # way to another leads nowhere.
+        reply = gdbus(env, "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                      "--method", "org.a11y.Bus.GetAddress")
+        match = re.search(r"'([^']+)'", reply.stdout)
+        address = match.group(1) if reply.returncode == 0 and match else None
         if address:
             bus = ("--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus")
             gdbus(env, *bus, "--method", "org.freedesktop.DBus.StartServiceByName",
@@ -263,8 +263,10 @@ def main():
         processes.append(start(["openbox"], subprocess.DEVNULL, env))
         # The accessibility bus and its registry first: Orca gives up at once
         # ("cannot connect to the Desktop") when it cannot reach them, which
-        # on a busy machine it sometimes cannot at its start.
-        processes.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], subprocess.DEVNULL, env))
+        # on a busy machine it sometimes cannot at its start. The session bus
+        # starts the bus's launcher when first asked, as on a desktop; one
+        # started here as well would race it for the same socket path, and
+        # the loser, going, can take the winner's socket with it.
         address = wait_for_registry(env)
         if not address:
             print("the accessibility bus or its registry did not start")
