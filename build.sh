@@ -158,6 +158,7 @@ windows)
     (cd build-windows && cpack)
     # What a user unpacks: the ZIP's program, started in a fresh Wine prefix.
     unpacked=$(mktemp -d)
+    trap 'rm -rf "$unpacked"' EXIT
     unzip -q build-windows/Ombrix-Metric-*-windows-x64.zip -d "$unpacked"
     sh tests/desktop_session.sh x11 sh tests/windows_smoke_test.sh "$unpacked"/*/Ombrix-Metric.exe
     rm -rf "$unpacked"

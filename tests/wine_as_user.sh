@@ -41,4 +41,5 @@ scale)
     ;;
 esac
 # wine_run.sh starts the prefix's server afresh, so the program sees the change.
-exec sh "$here/wine_run.sh" "$@"
+# Not exec'd: the copy of the prefix is removed on exit.
+sh "$here/wine_run.sh" "$@"

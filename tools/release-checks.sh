@@ -11,6 +11,11 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 
 step() { printf '\n=== %s\n' "$*"; }
 
+# What the checks unpack or build on the side goes in here, and goes with it
+# when they end, passed or failed.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
 step "Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_TESTS=ON \
@@ -27,7 +32,7 @@ step "Fuzzing entry reading for ${FUZZ_SECONDS}s against a second reading of the
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOMBRIX_WINDOWS=OFF -DOMBRIX_TESTS=OFF -DOMBRIX_FUZZ=ON
 cmake --build build-fuzz -j "$JOBS"
-corpus=$(mktemp -d)
+corpus=$(mktemp -d -p "$scratch")
 cp tests/fuzz/corpus/* "$corpus/"
 ./build-fuzz/tests/fuzz/read_entry_fuzz -max_len=512 -max_total_time="$FUZZ_SECONDS" \
     -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
@@ -36,7 +41,7 @@ rm -rf "$corpus"
 step "Installed files and their validators"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
-stage=$(mktemp -d)
+stage=$(mktemp -d -p "$scratch")
 DESTDIR="$stage" cmake --install build --prefix /usr
 (cd "$stage" && find . -type f | sort)
 desktop-file-validate "$stage"/usr/share/applications/*.desktop
@@ -57,7 +62,7 @@ lintian --pedantic --display-info --display-experimental --show-overrides \
 echo "lintian: clean"
 
 step "Hardening of the shipped program"
-unpacked=$(mktemp -d)
+unpacked=$(mktemp -d -p "$scratch")
 dpkg-deb -x "$deb" "$unpacked"
 program=$unpacked/usr/bin/Ombrix-Metric
 # Fortify protects only the calls whose buffer sizes the compiler knows, and
@@ -79,7 +84,7 @@ echo "no run path, no .comment section"
 
 step "Debug symbols match the shipped program"
 build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: *//p')
-symbols=$(mktemp -d)
+symbols=$(mktemp -d -p "$scratch")
 dpkg-deb -x "$ddeb" "$symbols"
 debug_file=$symbols/usr/lib/debug/.build-id/$(echo "$build_id" | cut -c1-2)/$(echo "$build_id" | cut -c3-).debug
 test -f "$debug_file"
@@ -92,7 +97,7 @@ echo "build id $build_id: symbols found and read by gdb"
 rm -rf "$symbols"
 
 step "Reproducible: a second build, from a clone at another path"
-second=$(mktemp -d)
+second=$(mktemp -d -p "$scratch")
 git clone -q . "$second/elsewhere/ombrix-metric"
 (cd "$second/elsewhere/ombrix-metric" && RELEASE_DIR=build-release ./build.sh package >/dev/null)
 for package in "$deb" "$ddeb"; do
