@@ -152,8 +152,8 @@ windows)
     cmake --build build-windows -j "$JOBS"
     # One Wine prefix for the tests; the smoke test makes a fresh one.
     export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    wineboot --init >/dev/null 2>&1
-    wineserver -w
+    . tests/wine_prefix.sh
+    wine_init_prefix
     ctest --test-dir build-windows --output-on-failure
     (cd build-windows && cpack)
     # What a user unpacks: the ZIP's program, started in a fresh Wine prefix.

@@ -11,8 +11,8 @@ work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH
-wineboot --init >/dev/null 2>&1
-wineserver -w  # the server wineboot started has no display: let it end
+. "$(dirname "$0")/wine_prefix.sh"
+wine_init_prefix  # its server has no display: it is let end
 
 cp "$exe" "$work/Ombrix-Metric.exe"
 wine "$work/Ombrix-Metric.exe" &
