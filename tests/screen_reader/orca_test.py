@@ -2,14 +2,13 @@
 """What a blind user hears: Ombrix-Metric driven from the keyboard alone,
 with Orca reading it, on a private X11 desktop and session bus.
 
-    orca_test.py PROGRAM [CASE...]
+    dbus-run-session -- sh desktop_session.sh x11 orca_test.py PROGRAM [CASE...]
 
-Starts Xvfb, openbox and Orca (its own settings folder, speech written to
-its debug file), then, for each case, a fresh copy of the program. Each
-step sends keys with xdotool and waits for what Orca must say: the
+Starts Orca (its own settings folder, speech written to its debug file) on
+the display in DISPLAY, then, for each case, a fresh copy of the program.
+Each step sends keys with xdotool and waits for what Orca must say: the
 utterances after the keys, joined with " | ", must match the step's
-pattern. Run it inside dbus-run-session, which gives Orca and the program
-a bus of their own.
+pattern. dbus-run-session gives Orca and the program a bus of their own.
 """
 import os
 import pty
@@ -243,8 +242,7 @@ def main():
     names = sys.argv[2:] or list(CASES)
     work = tempfile.mkdtemp(prefix="orca-test-")
     env = dict(os.environ)
-    env.pop("WAYLAND_DISPLAY", None)
-    env.update(QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
+    env.update(XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
                XDG_CACHE_HOME=os.path.join(work, "cache"))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
@@ -252,34 +250,34 @@ def main():
     processes = []
     failures = 0
     try:
-        read, write = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                pass_fds=(write,), stderr=subprocess.DEVNULL)
-        processes.append(xvfb)
-        os.close(write)
-        env["DISPLAY"] = ":" + os.read(read, 16).decode().strip()
-        os.close(read)
-        os.environ["DISPLAY"] = env["DISPLAY"]
-        processes.append(start(["openbox"], subprocess.DEVNULL, env))
-        # The accessibility bus and its registry first: Orca gives up at once
-        # ("cannot connect to the Desktop") when it cannot reach them, which
-        # on a busy machine it sometimes cannot at its start. The session bus
-        # starts the bus's launcher when first asked, as on a desktop; one
-        # started here as well would race it for the same socket path, and
-        # the loser, going, can take the winner's socket with it.
-        address = wait_for_registry(env)
-        if not address:
-            print("the accessibility bus or its registry did not start")
+        # The accessibility bus and its registry first, so that Orca finds
+        # them at its start. The session bus starts the bus's launcher when
+        # first asked, as on a desktop, and as a desktop session does it is
+        # first given the display and folders, for the launcher and the
+        # registry to inherit. A launcher started here as well would race
+        # that one for the same socket path, and the loser, going, can take
+        # the winner's socket with it.
+        session = {name: env[name] for name in ("DISPLAY", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
+                                                "XDG_DATA_HOME", "XDG_CACHE_HOME")}
+        told = gdbus(env, "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+                     "--method", "org.freedesktop.DBus.UpdateActivationEnvironment", repr(session))
+        if told.returncode != 0:
+            print(f"the session bus did not take the session's environment: {told.stderr.strip()}")
             failures += 1
             return 1
-        # Orca is told the bus directly, rather than finding it again.
-        orca_env = dict(env, AT_SPI_BUS_ADDRESS=address)
         speech = Speech(os.path.join(work, "orca.log"))
+        ok, heard = False, ""
         for attempt in range(5):
+            address = wait_for_registry(env)
+            if not address:
+                print("the accessibility bus or its registry did not start")
+                failures += 1
+                return 1
+            # Orca is told the bus directly, rather than finding it again.
             with open(os.path.join(work, "orca.out"), "a") as log:
-                orca = start(["orca", "-u", os.path.join(work, "orca"), "--debug-file", speech.path], log, orca_env)
+                orca = start(["orca", "-u", os.path.join(work, "orca"), "--debug-file", speech.path], log,
+                             dict(env, AT_SPI_BUS_ADDRESS=address))
             deadline = time.monotonic() + 30
-            ok, heard = False, ""
             while orca.poll() is None and time.monotonic() < deadline:
                 ok, heard = speech.wait_for(r"Screen reader on", seconds=0.5)
                 if ok:
@@ -290,7 +288,11 @@ def main():
             time.sleep(2)
         processes.append(orca)
         if not ok:
-            print(f"Orca did not start; it said: {heard}")
+            with open(os.path.join(work, "orca.out")) as out:
+                print(f"Orca did not start; it said: {heard}; it wrote: {out.read().strip()}")
+            # "cannot connect to the Desktop" is Orca's word for a display it could not open.
+            answers = subprocess.run(["xdpyinfo"], capture_output=True, env=env).returncode == 0
+            print(f"the display {env['DISPLAY']} {'answers' if answers else 'does not answer'}")
             failures += 1
             return 1
         for name in names:
