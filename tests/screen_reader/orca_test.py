@@ -267,7 +267,7 @@ def main():
             return 1
         speech = Speech(os.path.join(work, "orca.log"))
         ok, heard = False, ""
-        for attempt in range(5):
+        for _ in range(5):
             address = wait_for_registry(env)
             if not address:
                 print("the accessibility bus or its registry did not start")
