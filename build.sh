@@ -152,7 +152,7 @@ windows)
     cmake --build build-windows -j "$JOBS"
     # One Wine prefix for the tests; the smoke test makes a fresh one.
     export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    . tests/wine_prefix.sh
+    . tests/wine_helpers.sh
     wine_init_prefix
     ctest --test-dir build-windows --output-on-failure
     (cd build-windows && cpack)

@@ -138,7 +138,7 @@ private:
     static bool severalColours(XImage *image)
     {
         if (image->bits_per_pixel == 32) {
-            // Read where the pixels lie: a call a pixel through XGetPixel
+            // Read where the pixels lie: a call per pixel through XGetPixel
             // would take a millisecond or two on a uniform window.
             const std::uint32_t mask = image->red_mask | image->green_mask | image->blue_mask;
             const std::uint32_t first = *reinterpret_cast<const std::uint32_t *>(image->data) & mask;

@@ -34,7 +34,7 @@ expected_files="Ombrix-Metric.exe README.txt Uninstall.exe licences/Qt.txt licen
 licences/Fonts.txt licences/LGPL-2.1.txt relink/relink.txt relink/objects/main.cpp.obj"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-. "$here/wine_reg.sh"
+. "$here/wine_helpers.sh"
 
 install() { # [/D=folder]
     status=0

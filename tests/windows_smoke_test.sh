@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEPATH
-. "$(dirname "$0")/wine_prefix.sh"
+. "$(dirname "$0")/wine_helpers.sh"
 wine_init_prefix  # its server has no display: it is let end
 
 cp "$exe" "$work/Ombrix-Metric.exe"

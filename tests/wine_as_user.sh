@@ -19,7 +19,7 @@ cp -a "$WINEPREFIX" "$work/prefix"
 export WINEPREFIX="$work/prefix"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
-. "$here/wine_reg.sh"
+. "$here/wine_helpers.sh"
 reg_add() { wine_reg add "$@" /f >/dev/null; }
 
 case $what in
