@@ -22,7 +22,7 @@ RUN_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-wine fonts-liberatio
 # The tests also run on real desktops: X11 with a window manager, Wayland,
 # and dark themes through the platform themes Debian's Qt users have.
 TEST_PACKAGES=(libgtest-dev fonts-dejavu-core xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct
-    orca at-spi2-core dbus-daemon libglib2.0-bin xdotool)
+    orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xdotool)
 PACKAGE_PACKAGES=(dpkg-dev binutils git)
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal gdb)
 # The benchmark also runs with the Qt packages an ordinary desktop has.

@@ -316,6 +316,74 @@ TEST_F(MainWindow, TabEntersRoomGroupAtChosenOption)
     EXPECT_EQ(tabStops(4), (QStringList{"txtWidth", "txtHeight", "optMidDeck", "txtTempInside"}));
 }
 
+// The arrow keys in the room group move and choose, as in a Windows dialog,
+// whether or not an option was chosen before.
+struct ArrowRow {
+    const char *rowName;
+    const char *chosenBefore; // nullptr: none
+    const char *focused;
+    Qt::Key key;
+    const char *chosenAfter;
+};
+
+void PrintTo(const ArrowRow &row, std::ostream *os) { *os << row.rowName; }
+
+class RoomGroupArrows : public MainWindow, public testing::WithParamInterface<ArrowRow> {};
+
+TEST_P(RoomGroupArrows, MoveTheFocusAndChoose)
+{
+    const ArrowRow &row = GetParam();
+    if (row.chosenBefore)
+        click(option(row.chosenBefore));
+    option(row.focused)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), row.key);
+
+    EXPECT_EQ(QApplication::focusWidget(), option(row.chosenAfter));
+    EXPECT_TRUE(option(row.chosenAfter)->isChecked());
+    EXPECT_EQ(chosenRooms(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RoomGroupArrows,
+    testing::Values(
+        ArrowRow{"DownFromUnchosenPilothouse", nullptr, "optPilothouse", Qt::Key_Down, "optGalley"},
+        ArrowRow{"RightFromUnchosenPilothouse", nullptr, "optPilothouse", Qt::Key_Right, "optGalley"},
+        ArrowRow{"UpFromChosenGalley", "optGalley", "optGalley", Qt::Key_Up, "optPilothouse"},
+        ArrowRow{"LeftFromChosenMidDeck", "optMidDeck", "optMidDeck", Qt::Key_Left, "optUpperDeck"},
+        ArrowRow{"DownFromUnchosenOptionBesideAChosenOne", "optPilothouse", "optMidDeck", Qt::Key_Down,
+                 "optLowerDeck"},
+        ArrowRow{"UpFromFirstWrapsToLast", nullptr, "optPilothouse", Qt::Key_Up, "optLowerDeck"},
+        ArrowRow{"DownFromLastWrapsToFirst", "optLowerDeck", "optLowerDeck", Qt::Key_Down, "optPilothouse"}),
+    [](const auto &info) { return std::string(info.param.rowName); });
+
+TEST_F(MainWindow, SpaceChoosesTheFocusedOption)
+{
+    tabStops(3);
+    ASSERT_EQ(QApplication::focusWidget(), option("optPilothouse"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(option("optPilothouse")->isChecked());
+}
+
+// A keyboard user's whole way to a figure, and Reset after it.
+TEST_F(MainWindow, KeyboardAloneCalculatesAndResetChoosesNothing)
+{
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClicks(QApplication::focusWidget(), "1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(tabStops(3).last(), "cmdCalcLoad");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(result()->text(), "706");
+
+    click(child(&form, "cmdReset"));
+    EXPECT_EQ(chosenRooms(), 0);
+    option("optPilothouse")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(option("optGalley")->isChecked());
+    EXPECT_EQ(chosenRooms(), 1);
+}
+
 TEST_F(MainWindow, ExitEndsTheEventLoop)
 {
     QTimer::singleShot(0, &form, [this] { click(child(&form, "cmdExit")); });

@@ -5,6 +5,7 @@
 #include "windows/design.h"
 #include "windows/design_size.h"
 #include "windows/help_window.h"
+#include "windows/option_group_keys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -71,6 +72,11 @@ Form1::Form1(QWidget *parent)
     design::holdDesignSize(this);
     showSheet(CalcSheet{});
     ui.txtLength->setFocus();
+
+    QList<QAbstractButton *> rooms;
+    for (const FlagBinding &binding : kFlagBindings)
+        rooms.append(ui.*binding.control);
+    option_group_keys::chooseAsFocusMoves(rooms);
 
     connect(ui.cmdCalcLoad, &QPushButton::clicked, this, [this] { run(calc::CalcLoad); });
     connect(ui.cmdReset, &QPushButton::clicked, this, [this] { run(calc::ResetSheet); });

@@ -14,6 +14,7 @@ import os
 import pty
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -39,9 +40,10 @@ def typed(text):
 
 
 def choose_galley():
-    # From Average Height: Tab into the room-type group (on Pilothouse), Down
-    # to Galley, Space chooses it.
-    return [keys("Tab", says=r"Pilothouse"), keys("Down", says=r"Galley"), keys("space", says=r"selected")]
+    # From Average Height: Tab into the room-type group, on Pilothouse with
+    # nothing chosen; Down moves to Galley and chooses it.
+    return [keys("Tab", says=r"Pilothouse"),
+            keys("Down", says=r"Galley\. \| selected radio button", never=r"not selected")]
 
 
 def to_calculate():
@@ -96,11 +98,15 @@ CASES = {
                             r"Kestrova Cooling Load Tallwick Program ver M1\.0 .* "
                             r"email address: sales@kestrova\.example\. \| Close push button"),
     ],
-    "OptionChosenWithDownIsSpokenSelected": [
+    "DownChoosesTheNextOption": [
         keys("Tab Tab Tab", says=r"Pilothouse\. \| not selected radio button"),
-        keys("space", says=r"selected"),
         keys("Down", says=r"Galley\. \| selected radio button", never=r"not selected"),
         keys("Down", says=r"Upper Deck Area\. \| selected radio button", never=r"not selected"),
+        keys("Up", says=r"Galley\. \| selected radio button", never=r"not selected"),
+    ],
+    "SpaceChoosesTheFocusedOption": [
+        keys("Tab Tab Tab", says=r"Pilothouse\. \| not selected radio button"),
+        keys("space", says=r"selected", never=r"not selected"),
     ],
 }
 
@@ -237,7 +243,42 @@ def run_case(name, steps, program, speech, env, work):
         time.sleep(0.5)
 
 
+def started_here(runtime):
+    """The processes that carry this test's runtime folder in their
+    environment: Orca, the accessibility bus, its launcher and registry,
+    and whatever any of them started (speech-dispatcher and its modules)."""
+    marker = f"XDG_RUNTIME_DIR={runtime}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as environ:
+                if marker in environ.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:  # gone, or not ours to read
+            pass
+    return found
+
+
+def end_all(runtime):
+    """Ends every process started here, politely first; returns any that
+    would not end."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for pid in started_here(runtime):
+            try:
+                os.kill(pid, sig)
+            except OSError:
+                pass
+        deadline = time.monotonic() + 5
+        while started_here(runtime) and time.monotonic() < deadline:
+            time.sleep(0.1)
+    return started_here(runtime)
+
+
 def main():
+    # Ended by CTest's timeout, the test still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     program = os.path.abspath(sys.argv[1])
     names = sys.argv[2:] or list(CASES)
     work = tempfile.mkdtemp(prefix="orca-test-")
@@ -247,6 +288,17 @@ def main():
                XDG_CACHE_HOME=os.path.join(work, "cache"))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     os.makedirs(os.path.join(work, "orca"))
+    # What Orca says is read from its debug file; nothing is to be heard.
+    # Orca starts speech-dispatcher on first use, which loads every
+    # synthesizer module installed, and Orca's recommended packages bring
+    # espeak-ng's: with no sound device, that module blocks speech-dispatcher
+    # and Orca with it, after its first words. speech-dispatcher's own
+    # configuration, private to the test, keeps it from starting at all, as
+    # on a machine without any module.
+    speechd = os.path.join(env["XDG_CONFIG_HOME"], "speech-dispatcher")
+    os.makedirs(speechd)
+    with open(os.path.join(speechd, "speechd.conf"), "w") as conf:
+        conf.write("DisableAutoSpawn\n")
     processes = []
     failures = 0
     try:
@@ -302,6 +354,10 @@ def main():
     finally:
         for process in reversed(processes):
             stop(process)
+        left = end_all(env["XDG_RUNTIME_DIR"])
+        if left:
+            print(f"processes the test started would not end: {left}")
+            failures += 1
         if failures:
             print(f"Orca's log and the program's output are kept in {work}")
         elif os.environ.get("OMBRIX_KEEP_ORCA_LOG"):
