@@ -1,6 +1,7 @@
 // Window tests run headless on Qt's offscreen platform unless told otherwise,
 // with the application set up as the program sets it up.
 #include "windows/application.h"
+#include "windows/colour_scheme.h"
 #include "window_testing.h"
 
 #include <QApplication>
@@ -18,5 +19,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     testing_windows::desktopPalette() = QApplication::palette();
     application::setUp(app);
+    // Runs of the look checks with High Contrast on, which Wine cannot turn on.
+    if (qEnvironmentVariableIntValue("OMBRIX_HIGH_CONTRAST"))
+        application::showColourScheme({true, testing_windows::kHighContrastBlack});
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 
 #include "windows/about_window.h"
 #include "windows/help_window.h"
+#include "windows/colour_scheme.h"
 #include "windows/main_window.h"
 
 #include <QApplication>
@@ -34,6 +35,15 @@ inline QPalette &desktopPalette()
     static QPalette palette;
     return palette;
 }
+
+// White on black, as Windows' High Contrast Black has it, with every colour
+// a little different, so that a role drawn from the wrong one shows.
+inline const colour_scheme::SystemColours kHighContrastBlack{
+    QColor(0x00, 0x00, 0x01), QColor(0xff, 0xff, 0xfe), // window, window text
+    QColor(0x00, 0x00, 0x02), QColor(0xff, 0xff, 0xfd), // button face, button text
+    QColor(0x1a, 0xeb, 0xff), QColor(0x00, 0x00, 0x03), // highlight, highlight text
+    QColor(0x3f, 0xf2, 0x3f),                           // grey text
+};
 
 // The three windows, for tests that run on each: a row names the window and
 // makes a new one.

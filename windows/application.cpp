@@ -2,18 +2,50 @@
 
 #include "windows/accessibility.h"
 #include "windows/application_info.h"
+#include "windows/colour_scheme.h"
+#include "windows/design.h"
 #include "windows/frame_style.h"
-#include "windows/light_palette.h"
 #include "windows/program_fonts.h"
 #include "windows/x11_background.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QResource>
 #include <QPixmap>
 
 namespace application {
+namespace {
+
+// High Contrast turned on or off while the program runs reaches it as a
+// theme change, which every window is sent.
+class SystemColoursFollower : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ThemeChange) {
+            const colour_scheme::Scheme now = colour_scheme::fromSystem();
+            if (!(now == colour_scheme::active()))
+                showColourScheme(now);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void showColourScheme(const colour_scheme::Scheme &scheme)
+{
+    colour_scheme::setActive(scheme);
+    QApplication::setPalette(colour_scheme::applicationPalette(scheme));
+    for (QWidget *window : QApplication::topLevelWidgets())
+        design::showColours(window);
+}
 
 void prepare()
 {
@@ -39,7 +71,8 @@ void prepare()
 void setUp(QApplication &app)
 {
     accessibility::installInterfaces();
-    app.setPalette(design::lightPalette());
+    showColourScheme(colour_scheme::fromSystem());
+    app.installEventFilter(new SystemColoursFollower(&app));
     x11::fillUnpaintedEdges(app);
     // The sizes window lists and task switchers ask for; the larger ones are
     // installed with the desktop entry. Kept as raw RGBA pixels: reading a

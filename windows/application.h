@@ -2,6 +2,10 @@
 
 class QApplication;
 
+namespace colour_scheme {
+struct Scheme;
+}
+
 namespace application {
 
 // Names the program to Qt and the desktop (its name, version and desktop
@@ -15,5 +19,9 @@ void prepare();
 // palette, window edges and icon. Called before any widget exists.
 // The tests set up the same way.
 void setUp(QApplication &app);
+
+// Draws every window in a colour scheme: the design's, or High Contrast's
+// system colours. Set up takes the system's, and follows it when it changes.
+void showColourScheme(const colour_scheme::Scheme &scheme);
 
 } // namespace application

@@ -1,7 +1,10 @@
 #include "windows/design.h"
 
+#include "windows/colour_scheme.h"
 #include "windows/program_fonts.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -20,26 +23,45 @@ QColor colourProperty(const QWidget *widget, const char *name)
     return ok ? toQColor(bgr) : QColor();
 }
 
-QPalette::ColorRole backRole(const QWidget *widget)
+colour_scheme::Kind kindOf(const QWidget *widget)
 {
     if (qobject_cast<const QLineEdit *>(widget))
-        return QPalette::Base;
+        return colour_scheme::Kind::Entry;
     if (qobject_cast<const QPushButton *>(widget))
-        return QPalette::Button;
-    return QPalette::Window;
+        return colour_scheme::Kind::Button;
+    if (qobject_cast<const QLabel *>(widget))
+        return colour_scheme::Kind::Label;
+    // A plain frame with a colour of its own is one of the drawn lines.
+    if (qobject_cast<const QFrame *>(widget))
+        return colour_scheme::Kind::Line;
+    return colour_scheme::Kind::Label;
 }
 
-void applyColours(QWidget *widget)
+QPalette::ColorRole backRole(const QWidget *widget)
+{
+    switch (kindOf(widget)) {
+    case colour_scheme::Kind::Entry: return QPalette::Base;
+    case colour_scheme::Kind::Button: return QPalette::Button;
+    default: return QPalette::Window;
+    }
+}
+
+// Shows a control's designed colours in the active scheme. Its palette holds
+// only the roles set here, over the application's, so a change of scheme
+// leaves none of the last one's behind.
+void showOwnColours(QWidget *widget)
 {
     const QColor back = colourProperty(widget, "backColor");
-    if (back.isValid())
-        setBackColour(widget, back);
     const QColor fore = colourProperty(widget, "foreColor");
-    if (fore.isValid()) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::WindowText, fore);
-        widget->setPalette(palette);
-    }
+    if (!back.isValid() && !fore.isValid())
+        return;
+    QPalette palette;
+    for (const colour_scheme::RoleColour &entry :
+         colour_scheme::controlColours(colour_scheme::active(), kindOf(widget), back, fore))
+        palette.setColor(entry.role, entry.colour);
+    widget->setPalette(palette);
+    if (back.isValid() && backRole(widget) == QPalette::Window)
+        widget->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -55,19 +77,24 @@ calc::Colour toColour(const QColor &colour)
         | calc::Colour(colour.blue()) << 16;
 }
 
+// The designed colour is kept where the form keeps it, as the form writes it,
+// so that it reads back as set whatever colour the scheme shows for it.
 void setBackColour(QWidget *widget, const QColor &colour)
 {
-    const QPalette::ColorRole role = backRole(widget);
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-    if (role == QPalette::Window)
-        widget->setAutoFillBackground(true);
+    widget->setProperty("backColor", QLatin1String("0x") + QString::number(toColour(colour), 16).rightJustified(8, QLatin1Char('0')).toUpper());
+    showOwnColours(widget);
 }
 
 QColor backColour(const QWidget *widget)
 {
-    return widget->palette().color(backRole(widget));
+    const QColor designed = colourProperty(widget, "backColor");
+    return designed.isValid() ? designed : widget->palette().color(backRole(widget));
+}
+
+void showColours(QWidget *form)
+{
+    for (QWidget *widget : form->findChildren<QWidget *>())
+        showOwnColours(widget);
 }
 
 QFont font(const QString &description)
@@ -91,8 +118,8 @@ void apply(QWidget *form)
     for (QWidget *widget : form->findChildren<QWidget *>()) {
         const QVariant own = widget->property("designFont");
         widget->setFont(own.isValid() ? font(own.toString()) : formFont);
-        applyColours(widget);
     }
+    showColours(form);
 }
 
 } // namespace design

@@ -16,9 +16,13 @@ namespace design {
 QColor toQColor(calc::Colour bgr);
 calc::Colour toColour(const QColor &colour);
 
-// The colour a control is filled with, in the role its kind paints from.
+// The colour a control is designed to be filled with. It is shown as the
+// active colour scheme has it (see colour_scheme.h), and reads back as set.
 void setBackColour(QWidget *widget, const QColor &colour);
 QColor backColour(const QWidget *widget);
+
+// Shows every control's designed colours again, in the active colour scheme.
+void showColours(QWidget *form);
 
 // Builds a font from "family, points[, bold]", in the program's own face for
 // the designed family (see program_fonts.h).
