@@ -8,6 +8,11 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -112,6 +117,114 @@ TEST(Accessibility, CalculateAndResetAnnounceTheResultAndKeepTheFocus)
         EXPECT_EQ(notification->text(QAccessible::Name), step.heard);
         EXPECT_EQ(QApplication::focusWidget(), button);
     }
+}
+
+// What UI Automation's Value pattern and AT-SPI's text read: the whole entry.
+TEST(Accessibility, EntriesGiveTheirWholeValue)
+{
+    Form1 form;
+    child<QLineEdit>(&form, "txtLength")->setText("12.5");
+    for (const auto &[name, value] : {std::pair{"txtLength", "12.5"}, std::pair{"txtTempInside", "22"},
+                                      std::pair{"txtTempOutside", "35"}}) {
+        QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(child(&form, name));
+        EXPECT_EQ(entry->role(), QAccessible::EditableText) << name;
+        EXPECT_EQ(entry->text(QAccessible::Value), value) << name;
+    }
+}
+
+// The room types as a screen reader sees them: radio buttons, the one
+// chosen (with the arrow keys here) checked, the others not.
+TEST(Accessibility, OptionsReportWhetherTheyAreChosen)
+{
+    Form1 form;
+    showActive(&form);
+    const char *const rooms[] = {"optPilothouse", "optGalley", "optUpperDeck", "optMidDeck", "optLowerDeck"};
+    for (const char *room : rooms) {
+        QAccessibleInterface *option = QAccessible::queryAccessibleInterface(child(&form, room));
+        EXPECT_EQ(option->role(), QAccessible::RadioButton) << room;
+        EXPECT_TRUE(option->state().checkable) << room;
+        EXPECT_FALSE(option->state().checked) << room;
+    }
+    child(&form, "optPilothouse")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    for (const char *room : rooms) {
+        QAccessibleInterface *option = QAccessible::queryAccessibleInterface(child(&form, room));
+        EXPECT_EQ(bool(option->state().checked), room == std::string("optGalley")) << room;
+        EXPECT_EQ(bool(option->state().focused), room == std::string("optGalley")) << room;
+    }
+}
+
+// What the platform's bridge is handed after each command: on Windows a
+// value change carrying the words, which Qt's UI Automation bridge raises
+// as a notification; elsewhere the notification object shown, named with
+// them. Exactly one per command: a second would be spoken twice.
+struct Announced {
+    QAccessible::Event type;
+    QString words;
+};
+
+QList<Announced> &announced()
+{
+    static QList<Announced> events;
+    return events;
+}
+
+void recordAnnouncement(QAccessibleEvent *event)
+{
+    if (!qobject_cast<ResultAnnouncer *>(event->object()))
+        return;
+    QString words;
+    if (event->type() == QAccessible::ValueChanged)
+        words = static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
+    else if (QAccessibleInterface *face = event->accessibleInterface())
+        words = face->text(QAccessible::Name);
+    announced().append({event->type(), words});
+}
+
+// The platform's bridge takes events only while a screen reader may be
+// listening: on Windows, once a client has asked a window for its UI
+// Automation root; on Linux, with the accessibility bus up and enabled.
+bool bridgeListens(QWidget *window)
+{
+#ifdef Q_OS_WIN
+    constexpr LPARAM uiaRootObjectId = -25; // UiaRootObjectId
+    SendMessageW(reinterpret_cast<HWND>(window->winId()), WM_GETOBJECT, 0, uiaRootObjectId);
+#else
+    Q_UNUSED(window);
+#endif
+    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
+}
+
+TEST(AccessibilityEvents, EachCommandAnnouncesTheResultOnce)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "the offscreen platform has no accessibility bridge";
+    Form1 form;
+    showActive(&form);
+    if (!bridgeListens(&form)) {
+        if (qEnvironmentVariableIntValue("OMBRIX_EXPECT_ACCESSIBILITY"))
+            FAIL() << "the platform's accessibility bridge never became active";
+        GTEST_SKIP() << "no screen reader's bus on this desktop";
+    }
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordAnnouncement);
+#ifdef Q_OS_WIN
+    const QAccessible::Event expected = QAccessible::ValueChanged;
+#else
+    const QAccessible::Event expected = QAccessible::ObjectShow;
+#endif
+    for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
+        child<QLineEdit>(&form, name)->setText("1");
+    click(child(&form, "optGalley"));
+    for (const auto &[button, words] : {std::pair{"cmdCalcLoad", "Required Capacity in BTU/H: 706"},
+                                        std::pair{"cmdReset", "Required Capacity in BTU/H: blank"}}) {
+        SCOPED_TRACE(button);
+        announced().clear();
+        click(child(&form, button));
+        ASSERT_EQ(announced().size(), 1);
+        EXPECT_EQ(announced().first().type, expected);
+        EXPECT_EQ(announced().first().words, words);
+    }
+    QAccessible::installUpdateHandler(previous);
 }
 
 TEST(Accessibility, HelpAndAboutAreDialogs)

@@ -1,0 +1,50 @@
+#!/bin/sh
+# The Windows program as a screen reader on Windows reads it, under Wine on
+# an X11 desktop: driven from the keyboard alone to a figure (Down in the
+# room group chooses Galley), with Help and About opened, its three windows
+# are read from another process through UI Automation by uia_client.exe,
+# which checks every control's name and type.
+#
+#   windows_uia_test.sh Ombrix-Metric.exe uia_client.exe
+#       (run under desktop_session.sh x11, with WINEPREFIX set)
+set -eu
+exe=$1
+client=$2
+# A server left from an earlier run would draw on that run's display.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+report=$(mktemp)
+trap 'wineserver -k 2>/dev/null || true; rm -f "$report"' EXIT
+
+wine "$exe" &
+pid=$!
+. "$(dirname "$0")/drive_main_window.sh"
+main=$(window "$main_window_title")
+[ -n "$main" ] || { echo "the main window never showed" >&2; exit 1; }
+
+# 1 x 1 x 1 m, then Tab into the room group, where nothing is chosen yet,
+# and Down: Galley must be chosen, or the result reads 0.
+click "$main" 64 68
+for key in Tab Tab; do
+    xdotool type 1
+    xdotool key "$key"
+    sleep 0.2
+done
+xdotool type 1
+xdotool key Tab
+sleep 0.2
+xdotool key Down
+sleep 0.3
+click "$main" 220 300            # Calculate Cooling Load
+press_help "$main"
+[ -n "$(window Help)" ] || { echo "Help did not open" >&2; exit 1; }
+press_about "$main"
+[ -n "$(window "$about_window_title")" ] || { echo "About did not open" >&2; exit 1; }
+
+status=0
+wine "$client" >"$report" || status=$?
+tr -d '\r' <"$report"
+
+press_exit "$main"
+timeout 30 sh -c "while kill -0 $pid 2>/dev/null; do sleep 0.2; done" || echo "Exit did not end the program" >&2
+exit "$status"
