@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #ifdef Q_OS_WIN
@@ -24,40 +25,71 @@ QString accessibleText(QWidget *widget, QAccessible::Text kind)
     return face ? face->text(kind) : QStringLiteral("<no accessible interface>");
 }
 
+// Each control's name and role, from which Qt's bridges make what screen
+// readers read: on Windows, UI Automation's name and control type (editable
+// text an Edit, a radio button a RadioButton, a button a Button, static text
+// a Text); on Linux, AT-SPI's. The windows themselves are read from another
+// process under Wine by windows_uia_client.cpp.
 struct NameRow {
+    const char *window;
     const char *control;
     const char *name;
+    QAccessible::Role role;
 };
 
-void PrintTo(const NameRow &row, std::ostream *os) { *os << row.control; }
+void PrintTo(const NameRow &row, std::ostream *os) { *os << row.window << "_" << row.control; }
 
-class MainWindowNames : public testing::TestWithParam<NameRow> {};
+class ControlNames : public testing::TestWithParam<NameRow> {};
 
-TEST_P(MainWindowNames, ControlIsNamedByItsCaption)
+TEST_P(ControlNames, ControlIsNamedByItsCaptionInItsRole)
 {
-    Form1 form;
-    EXPECT_EQ(accessibleText(child(&form, GetParam().control), QAccessible::Name), GetParam().name);
+    const NameRow &row = GetParam();
+    std::unique_ptr<QWidget> window;
+    for (const WindowCase &candidate : kWindows) {
+        if (std::string(candidate.name) == row.window)
+            window = candidate.make();
+    }
+    ASSERT_NE(window, nullptr);
+    if (auto *form = qobject_cast<Form1 *>(window.get()))
+        calculateGalleyCube(form); // the result as read after a calculation
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(child(window.get(), row.control));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), row.name);
+    EXPECT_EQ(face->role(), row.role);
+    EXPECT_FALSE(face->state().disabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Controls, MainWindowNames,
-    testing::Values(NameRow{"txtLength", "Average Length"}, NameRow{"txtWidth", "Average Width"},
-                    NameRow{"txtHeight", "Average Height"},
-                    NameRow{"txtTempInside", "Room Temperature Desired"},
-                    NameRow{"txtTempOutside", "Maximum Outside Air Temperature"},
-                    NameRow{"optPilothouse", "Pilothouse"}, NameRow{"optLowerDeck", "Lower Deck Area"},
-                    NameRow{"cmdCalcLoad", "Calculate Cooling Load"}, NameRow{"cmdReset", "Reset"},
-                    NameRow{"cmdAbout", "About"}, NameRow{"cmdExit", "Exit"}, NameRow{"cmdHelp", "Help"}),
-    [](const auto &info) { return std::string(info.param.control); });
+    Controls, ControlNames,
+    testing::Values(NameRow{"MainWindow", "txtLength", "Average Length", QAccessible::EditableText},
+                    NameRow{"MainWindow", "txtWidth", "Average Width", QAccessible::EditableText},
+                    NameRow{"MainWindow", "txtHeight", "Average Height", QAccessible::EditableText},
+                    NameRow{"MainWindow", "txtTempInside", "Room Temperature Desired", QAccessible::EditableText},
+                    NameRow{"MainWindow", "txtTempOutside", "Maximum Outside Air Temperature",
+                            QAccessible::EditableText},
+                    NameRow{"MainWindow", "optPilothouse", "Pilothouse", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "optGalley", "Galley", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "optUpperDeck", "Upper Deck Area", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "optMidDeck", "Mid-Deck Area", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "optLowerDeck", "Lower Deck Area", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "cmdCalcLoad", "Calculate Cooling Load", QAccessible::Button},
+                    NameRow{"MainWindow", "cmdReset", "Reset", QAccessible::Button},
+                    NameRow{"MainWindow", "cmdAbout", "About", QAccessible::Button},
+                    NameRow{"MainWindow", "cmdExit", "Exit", QAccessible::Button},
+                    NameRow{"MainWindow", "cmdHelp", "Help", QAccessible::Button},
+                    NameRow{"MainWindow", "lblLoad", "706", QAccessible::StaticText},
+                    NameRow{"HelpWindow", "Label1", "Instructions for Program Use", QAccessible::StaticText},
+                    NameRow{"HelpWindow", "cmdExit", "Close", QAccessible::Button},
+                    NameRow{"AboutWindow", "Label2", "email address: sales@kestrova.example",
+                            QAccessible::StaticText},
+                    NameRow{"AboutWindow", "cmdExit", "Close", QAccessible::Button}),
+    [](const auto &info) { return std::string(info.param.window) + "_" + info.param.control; });
 
 TEST(Accessibility, ResultIsReadAsTheFigureWithItsMeaning)
 {
     Form1 form;
     showActive(&form);
-    for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
-        child<QLineEdit>(&form, name)->setText("1");
-    click(child(&form, "optGalley"));
-    click(child(&form, "cmdCalcLoad"));
+    calculateGalleyCube(&form);
 
     QWidget *result = child(&form, "lblLoad");
     EXPECT_EQ(accessibleText(result, QAccessible::Name), "706");

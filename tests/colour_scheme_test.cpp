@@ -133,10 +133,7 @@ TEST_F(HighContrastWindow, MainWindowIsDrawnInTheSystemColours)
 {
     Form1 form;
     showActive(&form);
-    for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
-        child<QLineEdit>(&form, name)->setText("1");
-    click(child(&form, "optGalley"));
-    click(child(&form, "cmdCalcLoad"));
+    calculateGalleyCube(&form);
 
     EXPECT_EQ(pixel(&form, nullptr, QPoint(2, form.height() - 3)).name(), kSystem.window.name()) << "window";
     EXPECT_EQ(pixel(&form, "txtTempInside", QPoint(5, 12)).name(), kSystem.window.name()) << "cyan entry";

@@ -8,6 +8,9 @@
 #include "windows/main_window.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -106,6 +109,16 @@ int existingWindows()
     for (QWidget *w : QApplication::topLevelWidgets())
         count += qobject_cast<T *>(w) != nullptr;
     return count;
+}
+
+// 1 x 1 x 1 m of galley, calculated: 706 on yellow. Through the controls'
+// own functions, so that the window need not be shown.
+inline void calculateGalleyCube(Form1 *form)
+{
+    for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
+        child<QLineEdit>(form, name)->setText(QStringLiteral("1"));
+    child<QRadioButton>(form, "optGalley")->setChecked(true);
+    child<QPushButton>(form, "cmdCalcLoad")->click();
 }
 
 } // namespace testing_windows

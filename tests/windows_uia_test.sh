@@ -1,9 +1,10 @@
 #!/bin/sh
-# The Windows program as a screen reader on Windows reads it, under Wine on
-# an X11 desktop: driven from the keyboard alone to a figure (Down in the
-# room group chooses Galley), with Help and About opened, its three windows
-# are read from another process through UI Automation by uia_client.exe,
-# which checks every control's name and type.
+# The Windows program as a keyboard and screen-reader user meets it, under
+# Wine on an X11 desktop: the dimensions typed, Tab into the room group with
+# nothing chosen, and Down, which must choose Galley (its option drawn
+# chosen, Pilothouse's not); then, with Help and About opened, the three
+# windows are read from another process through UI Automation by
+# uia_client.exe, which checks each one's type, name and id.
 #
 #   windows_uia_test.sh Ombrix-Metric.exe uia_client.exe
 #       (run under desktop_session.sh x11, with WINEPREFIX set)
@@ -13,8 +14,9 @@ client=$2
 # A server left from an earlier run would draw on that run's display.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
-report=$(mktemp)
-trap 'wineserver -k 2>/dev/null || true; rm -f "$report"' EXIT
+work=$(mktemp -d)
+report=$work/report
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
 wine "$exe" &
 pid=$!
@@ -34,7 +36,17 @@ xdotool type 1
 xdotool key Tab
 sleep 0.2
 xdotool key Down
-sleep 0.3
+sleep 0.5
+
+# The centre of an option's circle, in the window: dark when chosen.
+import -window "$main" "$work/rooms.png"
+shade() { convert "$work/rooms.png" -colorspace gray -format "%[fx:round(100*p{$1,$2})]" info:; }
+pilothouse=$(shade 47 176)
+galley=$(shade 47 192)
+echo "option centres, percent of white: Pilothouse $pilothouse, Galley $galley"
+[ "$galley" -lt 50 ] || { echo "Down from Pilothouse did not choose Galley" >&2; exit 1; }
+[ "$pilothouse" -gt 50 ] || { echo "Pilothouse is drawn chosen" >&2; exit 1; }
+
 click "$main" 220 300            # Calculate Cooling Load
 press_help "$main"
 [ -n "$(window Help)" ] || { echo "Help did not open" >&2; exit 1; }
