@@ -5,8 +5,15 @@
 #   ./build.sh test    build, then run the test suite
 #   ./build.sh check   the release checks CI adds (sanitizers, fuzzing,
 #                      desktop files, Debian package)
-#   ./build.sh package the Debian package and its debug symbols, from a
-#                      release build with Debian's hardening flags
+#   ./build.sh package [ARCH]
+#                      the Debian package and its debug symbols, from a
+#                      release build with Debian's hardening flags; for this
+#                      machine, or cross-built for another Debian
+#                      architecture (arm64, armhf)
+#   ./build.sh cross ARCH...
+#                      for each architecture: the tests cross-built and run
+#                      under qemu, and its package built twice, judged by
+#                      lintian and started under qemu
 #   ./build.sh windows the Windows program and its 64-bit installer,
 #                      cross-built with Qt for Windows (built once from
 #                      Debian's source, then cached), its tests under Wine,
@@ -27,6 +34,12 @@ PACKAGE_PACKAGES=(dpkg-dev binutils git)
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal gdb)
 # The benchmark also runs with the Qt packages an ordinary desktop has.
 BENCH_PACKAGES=(libx11-dev libxdamage-dev libxext-dev dbus-daemon xvfb weston qt6-gtk-platformtheme libqt6svg6 qt6-wayland qt6ct)
+# Cross-building for another Debian architecture (@ is the architecture):
+# its cross compilers and, through multiarch, its Qt and X libraries beside
+# this machine's; its tests run under qemu-user.
+CROSS_PACKAGES=(crossbuild-essential-@ qt6-base-dev:@ libxcb1-dev:@)
+CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user xvfb x11-utils openbox xdotool imagemagick
+    lintian diffoscope-minimal)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
 # GoogleTest, Wine to run the results on a private X11 desktop, and the tools
 # that read the executable back and make the installer.
@@ -47,6 +60,41 @@ apt_update() {
         sleep 5
     done
 }
+
+# The packages of a list, for one architecture.
+for_arch() { # arch, package...
+    local arch=$1
+    shift
+    printf '%s\n' "${@//@/$arch}"
+}
+
+# Another architecture's packages come from the archive once dpkg knows the
+# architecture; install_missing then updates apt's lists with it.
+add_architecture() {
+    local arch=$1
+    [ "$arch" = "$(dpkg --print-architecture)" ] && return
+    dpkg --print-foreign-architectures | grep -qx "$arch" && return
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+    apt_update "${sudo[@]}"
+}
+
+# Sets up the environment Debian's tools read for a build for ARCH: the
+# DEB_HOST_* variables (dpkg-buildflags, dpkg-shlibdeps and dpkg-gencontrol
+# answer for that architecture) and its compilers.
+target_architecture() {
+    local arch=$1
+    eval "$(dpkg-architecture -a"$arch" -s 2>/dev/null)"
+    if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+        export CC=$DEB_HOST_GNU_TYPE-gcc CXX=$DEB_HOST_GNU_TYPE-g++
+        CROSS_OPTIONS=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/debian-cross.cmake"
+            -DOMBRIX_DEB_HOST_MULTIARCH="$DEB_HOST_MULTIARCH" -DQT_HOST_PATH=/usr)
+    else
+        CROSS_OPTIONS=()
+    fi
+}
+CROSS_OPTIONS=()
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
@@ -115,7 +163,7 @@ release_build() {
         SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
         export SOURCE_DATE_EPOCH
     fi
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DOMBRIX_TESTS=OFF \
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DOMBRIX_TESTS=OFF "${CROSS_OPTIONS[@]}" \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
         -DCMAKE_SKIP_INSTALL_RPATH=ON
@@ -134,8 +182,30 @@ test)
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
     ;;
 package)
+    arch=${2:-$(dpkg --print-architecture)}
     install_missing "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+        add_architecture "$arch"
+        mapfile -t cross < <(for_arch "$arch" "${CROSS_PACKAGES[@]}")
+        install_missing "${cross[@]}"
+        RELEASE_DIR=${RELEASE_DIR:-build-release-$arch}
+    fi
+    target_architecture "$arch"
     release_build
+    ls -l "${RELEASE_DIR:-build-release}"/*.deb "${RELEASE_DIR:-build-release}"/*.ddeb
+    ;;
+cross)
+    shift
+    [ $# -gt 0 ] || { echo "usage: $0 cross ARCH..." >&2; exit 2; }
+    install_missing "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    for arch in "$@"; do
+        add_architecture "$arch"
+        mapfile -t cross < <(for_arch "$arch" "${CROSS_PACKAGES[@]}" "${CROSS_TEST_PACKAGES[@]}")
+        install_missing "${cross[@]}"
+    done
+    for arch in "$@"; do
+        tools/cross-checks.sh "$arch"
+    done
     ;;
 check)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
@@ -173,7 +243,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package|check|windows|bench" >&2
+    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|bench" >&2
     exit 2
     ;;
 esac

@@ -9,7 +9,9 @@
 #   OMBRIX_SOURCE_DIR   the sources (for debian/control and copyright)
 #   OMBRIX_BUILD_DIR    the configured and built tree to install from
 #   OMBRIX_CHANGELOG    the changelog, filled in with version and date
-# The packages are written to OMBRIX_BUILD_DIR.
+# The packages are written to OMBRIX_BUILD_DIR. They are for the
+# architecture dpkg-architecture names as the host (DEB_HOST_ARCH when set,
+# as for a cross build; otherwise this machine's).
 set -eu
 
 src=$OMBRIX_SOURCE_DIR
@@ -17,6 +19,10 @@ build=$OMBRIX_BUILD_DIR
 package=ombrix-metric
 : "${SOURCE_DATE_EPOCH:=$(dpkg-parsechangelog -l "$OMBRIX_CHANGELOG" -STimestamp)}"
 export SOURCE_DATE_EPOCH
+
+# The target's own binutils, for a cross build as for a native one.
+gnu_type=$(dpkg-architecture -qDEB_HOST_GNU_TYPE)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 
 work=$build/deb
 rm -rf "$work"
@@ -38,9 +44,9 @@ build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: *//p')
 id_dir=$debug/usr/lib/debug/.build-id/$(echo "$build_id" | cut -c1-2)
 mkdir -p "$id_dir"
 symbols=$id_dir/$(echo "$build_id" | cut -c3-).debug
-objcopy --only-keep-debug --compress-debug-sections "$program" "$symbols"
+"$gnu_type-objcopy" --only-keep-debug --compress-debug-sections "$program" "$symbols"
 chmod 0644 "$symbols"
-strip --remove-section=.comment --remove-section=.note "$program"
+"$gnu_type-strip" --remove-section=.comment --remove-section=.note "$program"
 
 docs=$stage/usr/share/doc/$package
 mkdir -p "$docs"
@@ -73,6 +79,5 @@ for root in "$stage" "$debug"; do
 done
 
 version=$(dpkg-parsechangelog -l debian/changelog -SVersion)
-arch=$(dpkg --print-architecture)
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$build/${package}_${version}_${arch}.deb"
 dpkg-deb --root-owner-group -Zxz --build "$debug" "$build/${package}-dbgsym_${version}_${arch}.ddeb"
