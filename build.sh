@@ -163,6 +163,14 @@ release_build() {
         SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
         export SOURCE_DATE_EPOCH
     fi
+    # Files generated under one date keep it (rcc writes it into the
+    # resources), so a build folder made for another commit starts afresh.
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ] && [ -d "$dir" ] \
+        && [ "$(cat "$dir/.source-date-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+        rm -rf "$dir"
+    fi
+    mkdir -p "$dir"
+    echo "${SOURCE_DATE_EPOCH:-}" >"$dir/.source-date-epoch"
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DOMBRIX_TESTS=OFF "${CROSS_OPTIONS[@]}" \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
