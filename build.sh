@@ -171,11 +171,15 @@ release_build() {
     fi
     mkdir -p "$dir"
     echo "${SOURCE_DATE_EPOCH:-}" >"$dir/.source-date-epoch"
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DOMBRIX_TESTS=OFF "${CROSS_OPTIONS[@]}" \
+    # PACKAGE_TESTS=ON builds the tests in the same tree, from the same
+    # objects, for the cross checks to run; the package is the same.
+    local tests=${PACKAGE_TESTS:-OFF} targets=(deb)
+    [ "$tests" = ON ] && targets+=(calc_tests window_tests)
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DOMBRIX_TESTS="$tests" "${CROSS_OPTIONS[@]}" \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
         -DCMAKE_SKIP_INSTALL_RPATH=ON
-    cmake --build "$dir" -j "$JOBS" --target deb
+    cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
 }
 
 case "${1:-}" in

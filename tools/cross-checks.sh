@@ -20,24 +20,19 @@ step() { printf '\n=== %s: %s\n' "$arch" "$*"; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-eval "$(dpkg-architecture -a"$arch" -s 2>/dev/null)"
-export CC=$DEB_HOST_GNU_TYPE-gcc CXX=$DEB_HOST_GNU_TYPE-g++
-cross=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/debian-cross.cmake"
-    -DOMBRIX_DEB_HOST_MULTIARCH="$DEB_HOST_MULTIARCH" -DQT_HOST_PATH=/usr)
+step "Debian packages, and the tests from the same build"
+release=build-release-$arch
+rm -f "$release"/*.deb "$release"/*.ddeb
+RELEASE_DIR=$release PACKAGE_TESTS=ON ./build.sh package "$arch" >/dev/null
 
 step "the calculation's tables and the main window offscreen, under qemu"
-cmake -S . -B "build-$arch" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRIX_TESTS=ON "${cross[@]}"
-cmake --build "build-$arch" -j "$JOBS" --target calc_tests window_tests
 # What the design binds on every machine; the desktop, screen-reader and
 # font runs drive the program on this machine's own desktops and are not
 # repeated here.
-ctest --test-dir "build-$arch" --output-on-failure -j "$JOBS" \
+ctest --test-dir "$release" --output-on-failure -j "$JOBS" \
     -R '^calc/|^windows/.*(MainWindowDesign|CaptionFit|WindowPaint|MainWindow\.)'
 
-step "Debian packages"
-release=build-release-$arch
-rm -f "$release"/*.deb "$release"/*.ddeb
-RELEASE_DIR=$release ./build.sh package "$arch" >/dev/null
+step "what the package holds"
 deb=$(ls "$release"/*.deb)
 ddeb=$(ls "$release"/*.ddeb)
 dpkg-deb --info "$deb" | sed -n 's/^ *\(Package\|Version\|Architecture\|Depends\|Installed-Size\):/&/p'
@@ -79,7 +74,7 @@ lintian --pedantic --display-info --display-experimental --show-overrides \
     --fail-on error,warning "$deb" "$ddeb"
 echo "lintian: clean"
 
-step "reproducible: a second build, from a clone at another path"
+step "reproducible: a second build, without the tests, from a clone at another path"
 second=$scratch/elsewhere/ombrix-metric
 git clone -q . "$second"
 (cd "$second" && RELEASE_DIR=$release ./build.sh package "$arch" >/dev/null)

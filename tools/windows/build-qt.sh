@@ -14,7 +14,8 @@ root=$(cd "$here/../.." && pwd)
 cache=${OMBRIX_CACHE:-/var/cache/ombrix-metric}
 jobs=$(nproc)
 
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+# This machine's own: the package may be installed for other architectures too.
+version=$(dpkg-query -W -f='${Version}' "qt6-base-dev:$(dpkg --print-architecture)")
 options=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$here/qt-configure-options")
 key=$(printf '%s\n%s\n' "$version" "$options" | sha256sum | cut -c1-12)
 prefix=$cache/qt6-windows-${version%%+*}-$key
