@@ -6,6 +6,21 @@
 #include <string>
 #include <system_error>
 
+// The web edition's standard library (Emscripten's libc++) converts integers
+// only. There, and only there, its C library's strtod takes the place of
+// std::from_chars: it is correctly rounded too and ignores the locale. Any
+// other library without the double conversion is refused rather than given a
+// reading of lesser quality.
+#if defined(__cpp_lib_to_chars)
+#define OMBRIX_READ_WITH_FROM_CHARS 1
+#elif defined(__EMSCRIPTEN__)
+#define OMBRIX_READ_WITH_FROM_CHARS 0
+#include <cmath>
+#include <cstdlib>
+#else
+#error "this standard library has no std::from_chars for double"
+#endif
+
 namespace calc {
 namespace {
 
@@ -103,6 +118,44 @@ bool isTooLarge(std::string_view digits)
     return power + (negativeExponent ? -exponent : exponent) > 0;
 }
 
+#if !OMBRIX_READ_WITH_FROM_CHARS
+// Whether the mantissa has a digit other than 0 (the exponent is not looked at).
+bool hasNonZeroDigit(std::string_view digits)
+{
+    for (const char c : digits) {
+        if (c == 'e' || c == 'E')
+            return false;
+        if (c >= '1' && c <= '9')
+            return true;
+    }
+    return false;
+}
+#endif
+
+// The magnitude of a literal of digits, '.', and an exponent, nearest to its
+// decimal value; a literal that does not fit a double (too large, or too small
+// to be anything but zero) reads as infinity or zero by isTooLarge. Results
+// below the normal range are kept as the subnormal doubles they round to.
+double convertLiteral(const std::string &digits)
+{
+#if OMBRIX_READ_WITH_FROM_CHARS
+    double magnitude = 0.0;
+    const std::from_chars_result parsed =
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (parsed.ec == std::errc::result_out_of_range)
+        magnitude = isTooLarge(digits) ? std::numeric_limits<double>::infinity() : 0.0;
+    return magnitude;
+#else
+    // errno is no guide: ERANGE is also set for subnormal results, which
+    // from_chars returns as values. Only infinity and a zero read from
+    // non-zero digits are out of range.
+    const double magnitude = std::strtod(digits.c_str(), nullptr);
+    if (std::isinf(magnitude) || (magnitude == 0.0 && hasNonZeroDigit(digits)))
+        return isTooLarge(digits) ? std::numeric_limits<double>::infinity() : 0.0;
+    return magnitude;
+#endif
+}
+
 } // namespace
 
 double ReadEntry(std::string_view text)
@@ -111,12 +164,7 @@ double ReadEntry(std::string_view text)
     if (!lit.hasDigit)
         return 0.0;
 
-    double magnitude = 0.0;
-    const char *first = lit.digits.data();
-    const char *last = first + lit.digits.size();
-    const std::from_chars_result parsed = std::from_chars(first, last, magnitude);
-    if (parsed.ec == std::errc::result_out_of_range)
-        magnitude = isTooLarge(lit.digits) ? std::numeric_limits<double>::infinity() : 0.0;
+    const double magnitude = convertLiteral(lit.digits);
     return lit.negative ? -magnitude : magnitude;
 }
 

@@ -1,8 +1,8 @@
 #include "calc/read_entry.h"
+#include "tests/double_bits.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -26,7 +26,7 @@ void PrintTo(const EntryCase &row, std::ostream *os) { *os << row.name; }
 // sign of zero counts.
 ::testing::AssertionResult sameDouble(double actual, double expected)
 {
-    if (std::bit_cast<std::uint64_t>(actual) == std::bit_cast<std::uint64_t>(expected))
+    if (bitsOf(actual) == bitsOf(expected))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << std::hexfloat << "read " << actual << ", expected "
                                          << expected;
