@@ -4,8 +4,8 @@
 // JavaScript can call.
 #include "calc/calc_load.h"
 #include "calc/calc_sheet.h"
+#include "web/sheet_fields.h"
 
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -13,36 +13,9 @@ namespace {
 
 calc::CalcSheet sheet;
 
-struct TextField {
-    const char *control;
-    std::string calc::CalcSheet::*field;
-};
-
-constexpr std::array<TextField, 6> kTextFields{{
-    {"txtLength", &calc::CalcSheet::txtLength},
-    {"txtWidth", &calc::CalcSheet::txtWidth},
-    {"txtHeight", &calc::CalcSheet::txtHeight},
-    {"txtTempOutside", &calc::CalcSheet::txtTempOutside},
-    {"txtTempInside", &calc::CalcSheet::txtTempInside},
-    {"lblLoad", &calc::CalcSheet::lblLoadCaption},
-}};
-
-struct FlagField {
-    const char *control;
-    bool calc::CalcSheet::*field;
-};
-
-constexpr std::array<FlagField, 5> kFlagFields{{
-    {"optPilothouse", &calc::CalcSheet::optPilothouse},
-    {"optGalley", &calc::CalcSheet::optGalley},
-    {"optUpperDeck", &calc::CalcSheet::optUpperDeck},
-    {"optMidDeck", &calc::CalcSheet::optMidDeck},
-    {"optLowerDeck", &calc::CalcSheet::optLowerDeck},
-}};
-
 std::string *textOf(const char *control)
 {
-    for (const TextField &entry : kTextFields) {
+    for (const sheet_fields::TextField &entry : sheet_fields::kTexts) {
         if (std::strcmp(entry.control, control) == 0)
             return &(sheet.*entry.field);
     }
@@ -51,7 +24,7 @@ std::string *textOf(const char *control)
 
 bool *flagOf(const char *control)
 {
-    for (const FlagField &entry : kFlagFields) {
+    for (const sheet_fields::FlagField &entry : sheet_fields::kFlags) {
         if (std::strcmp(entry.control, control) == 0)
             return &(sheet.*entry.field);
     }
