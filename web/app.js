@@ -85,10 +85,29 @@ control("cmdReset").addEventListener("click", () => run("ResetSheet"));
 const desktop = document.querySelector(".desktop");
 let help = null;
 
+// A window that opens is put beside the main window where the screen has
+// room for it, and over its top left part where it has not. On a phone the
+// style sheet puts it over the page.
+const wide = window.matchMedia("(min-width: 435px)");
+
+function place(dialog) {
+    if (!wide.matches) {
+        dialog.style.left = dialog.style.top = "";
+        return;
+    }
+    const program = control("program").getBoundingClientRect();
+    const width = dialog.offsetWidth;
+    const beside = program.right + 16 + width <= document.documentElement.clientWidth;
+    dialog.style.left = `${window.scrollX + (beside ? program.right + 16 : program.left + 24)}px`;
+    dialog.style.top = `${window.scrollY + program.top + (beside ? 0 : 64)}px`;
+}
+
 function bringToFront(dialog, opener) {
     desktop.append(dialog);
-    if (!dialog.open)
+    if (!dialog.open) {
         dialog.show();
+        place(dialog);
+    }
     dialog.returnFocusTo = opener;
     dialog.querySelector("button").focus();
 }

@@ -257,14 +257,16 @@ def frame_holding(form, w):
 
 
 def selector(scope, w, ids):
-    return f'{scope} #{w.name}' if ids else f'{scope} [data-name="{w.name}"]'
+    # :where() keeps the window's own weight low, so that the page's layout
+    # for phones can override the design's sizes.
+    return f':where({scope}) #{w.name}' if ids else f':where({scope}) [data-name="{w.name}"]'
 
 
 def layout_css(form, scope, ids):
     """Each control at its designed place and size, from the corner of the
     window or frame the page puts it in."""
     x, y, width, height = form.rect()
-    rules = [f"{scope} .client {{ width: {width}px; height: {height}px; }}"]
+    rules = [f":where({scope}) .client {{ width: {width}px; height: {height}px; }}"]
     for w in form.walk():
         if w is form:
             continue
@@ -278,7 +280,7 @@ def layout_css(form, scope, ids):
 
 def look_css(form, faces, scope, ids):
     """Fonts, colours and alignment: the same at every size of screen."""
-    rules = [f"{scope} .client {{ font: {css_font(form.text('designFont'), faces)}; }}"]
+    rules = [f":where({scope}) .client {{ font: {css_font(form.text('designFont'), faces)}; }}"]
     for w in form.walk():
         if w is form or w.cls == "QFrame" or w.name == "Picture1":
             continue
@@ -430,7 +432,7 @@ def main(source_dir, calc_mjs, out):
     scopes = {"main": "#program", "help": ".OmbrixHelp", "about": "#Form2"}
     for key, (form, _) in forms.items():
         css.append(look_css(form, faces, scopes[key], key == "main"))
-    css.append(f"#program output {{ background-color: {colour(hex(start['backColour']))}; }}")
+    css.append(f":where(#program) output {{ background-color: {colour(hex(start['backColour']))}; }}")
     css.append("@media (min-width: %dpx) {" % forms["main"][0].rect()[2])
     for key, (form, _) in forms.items():
         css.append(layout_css(form, scopes[key], key == "main"))
@@ -488,7 +490,7 @@ def main(source_dir, calc_mjs, out):
     # in its window, and the tab order.
     geometry = {key: {"tabstops": tabs, "size": form.rect()[2:],
                       "controls": {w.name: {"class": w.cls, "rect": w.rect(),
-                                            "in": (frame_holding(form, w) or w.parent).name,
+                                            "parent": w.parent.name,
                                             "wrap": w.flag("wordWrap")}
                                    for w in form.walk() if w is not form}}
                 for key, (form, tabs) in forms.items()}

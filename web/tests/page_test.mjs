@@ -1,0 +1,428 @@
+// The web edition in a real browser, as a user has it: typed into, clicked,
+// tabbed through, on a desktop screen, at twice its density and on phones;
+// held to the forms it was made from and to the desktop build's results.
+//
+//   node page_test.mjs chromium|firefox BUILD_WEB_DIR LOAD_RESULTS [CASE...]
+//
+// BUILD_WEB_DIR holds site/ and form-geometry.json; LOAD_RESULTS is what
+// the native load_table printed for load_cases.tsv. Screenshots are written
+// to BUILD_WEB_DIR/screenshots/ to be looked at.
+import { mkdirSync, readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { launch } from "./browsers.mjs";
+import { serve } from "../serve.mjs";
+
+const [browserName, buildDir, resultsFile, ...only] = process.argv.slice(2);
+const here = dirname(fileURLToPath(import.meta.url));
+const geometry = JSON.parse(readFileSync(join(buildDir, "form-geometry.json"), "utf8"));
+const shots = join(buildDir, "screenshots");
+mkdirSync(shots, { recursive: true });
+
+const rows = readFileSync(join(here, "load_cases.tsv"), "utf8").split("\n")
+    .filter((line) => line && !line.startsWith("#")).map((line) => line.split("\t"));
+const expected = Object.fromEntries(readFileSync(resultsFile, "utf8").trim().split("\n")
+    .map((line) => line.split("\t")).map(([name, caption, colour]) => [name, { caption, colour: Number(colour) }]));
+
+const server = await serve(join(buildDir, "site"));
+const origin = `http://127.0.0.1:${server.address().port}`;
+const browser = await launch(browserName);
+
+function check(condition, message) {
+    if (!condition)
+        throw new Error(message);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A page at a given screen; anything the page logs as an error, and any
+// request that leaves the site, fails the case.
+async function open(viewport = { width: 1280, height: 760, deviceScaleFactor: 1 }) {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+    page.on("console", (message) => {
+        if (message.type() === "error" || message.type() === "warn")
+            problems.push(`console ${message.type()}: ${message.text()}`);
+    });
+    page.on("request", (request) => {
+        if (!request.url().startsWith(origin) && !request.url().startsWith("data:"))
+            problems.push(`request outside the site: ${request.url()}`);
+    });
+    page.problems = problems;
+    await page.setViewport(viewport);
+    await page.goto(`${origin}/`, { waitUntil: "load" });
+    await page.evaluate(() => document.fonts.ready);
+    return page;
+}
+
+async function done(page) {
+    check(page.problems.length === 0, page.problems.join("\n"));
+    await page.close();
+}
+
+async function setEntry(page, id, text) {
+    await page.$eval(`#${id}`, (entry) => { entry.value = ""; });
+    await page.focus(`#${id}`);
+    if (text)
+        await page.keyboard.type(text);
+}
+
+const result = (page) => page.$eval("#lblLoad", (output) => ({
+    caption: output.value, colour: Number(output.dataset.backColour), shown: getComputedStyle(output).backgroundColor,
+}));
+
+// Rectangles of the controls of one window, from the corner of the window or
+// frame each is placed in, as the form gives them.
+async function boxes(page, scope, ids, form) {
+    return page.$$eval(`${scope} .client [${ids ? "id" : "data-name"}]`, (elements, ids, form, scope) => {
+        const out = {};
+        for (const element of elements) {
+            const name = ids ? element.id : element.dataset.name;
+            const parent = form.controls[name]?.parent;
+            if (!parent)
+                continue;
+            const container = form.controls[parent]
+                ? document.querySelector(`${scope} [${ids ? "id" : "data-name"}="${parent}"]`)
+                : element.closest(".client");
+            const outer = container.getBoundingClientRect();
+            const own = element.getBoundingClientRect();
+            out[name] = [own.left - outer.left, own.top - outer.top, own.width, own.height];
+        }
+        return out;
+    }, ids, form, scope);
+}
+
+function compareBoxes(form, measured, window) {
+    const wrong = [];
+    for (const [name, control] of Object.entries(form.controls)) {
+        const got = measured[name];
+        if (!got) {
+            wrong.push(`${window} ${name}: not on the page`);
+            continue;
+        }
+        if (got.some((value, i) => Math.abs(value - control.rect[i]) > 0.01))
+            wrong.push(`${window} ${name}: at ${got.join(",")}, designed ${control.rect.join(",")}`);
+    }
+    return wrong;
+}
+
+// Captions that do not fit their box: wider than it, or taller (more lines
+// than designed); a label designed for one line must not wrap.
+async function unfitCaptions(page, scope) {
+    return page.$$eval(`${scope} .client [id], ${scope} .client [data-name]`, (elements, scope) => {
+        const bad = [];
+        for (const element of elements) {
+            const name = element.id || element.dataset.name;
+            if (element.matches("input, img, .line, fieldset, output"))
+                continue;
+            const text = element.matches(".option") ? element.querySelector("span") : element;
+            const box = element.getBoundingClientRect();
+            const range = document.createRange();
+            range.selectNodeContents(text);
+            const ink = range.getBoundingClientRect();
+            if (ink.right > box.right + 0.5 || ink.left < box.left - 0.5 || ink.bottom > box.bottom + 0.5)
+                bad.push(`${name}: text ${ink.left.toFixed(1)}..${ink.right.toFixed(1)} x ..${ink.bottom.toFixed(1)}, box ${box.left}..${box.right} x ..${box.bottom}`);
+        }
+        for (const legend of document.querySelectorAll(`${scope} legend`)) {
+            const frame = legend.parentElement.getBoundingClientRect();
+            const box = legend.getBoundingClientRect();
+            if (box.right > frame.right)
+                bad.push(`${legend.parentElement.id} title runs out of its frame`);
+        }
+        return bad;
+    }, scope);
+}
+
+const cases = {
+    async TypedTableGivesTheDesktopResults() {
+        const page = await open();
+        const wrong = [];
+        for (const [name, length, width, height, outside, inside, room] of rows) {
+            await setEntry(page, "txtLength", length);
+            await setEntry(page, "txtWidth", width);
+            await setEntry(page, "txtHeight", height);
+            await setEntry(page, "txtTempOutside", outside);
+            await setEntry(page, "txtTempInside", inside);
+            if (room)
+                await page.click(`#${room}`);
+            else
+                await page.click("#cmdReset").then(() => setEntry(page, "txtLength", length))
+                    .then(() => setEntry(page, "txtWidth", width)).then(() => setEntry(page, "txtHeight", height))
+                    .then(() => setEntry(page, "txtTempOutside", outside)).then(() => setEntry(page, "txtTempInside", inside));
+            await page.click("#cmdCalcLoad");
+            const got = await result(page);
+            const want = expected[name];
+            if (got.caption !== want.caption || got.colour !== want.colour)
+                wrong.push(`${name}: page shows "${got.caption}" on ${got.colour}, desktop "${want.caption}" on ${want.colour}`);
+        }
+        check(wrong.length === 0, wrong.join("\n"));
+        check((await result(page)).shown === "rgb(255, 255, 0)", "the result is not shown on yellow");
+        await done(page);
+    },
+
+    async ResetPutsTheStartValuesBack() {
+        const page = await open();
+        await setEntry(page, "txtLength", "4");
+        await page.click("#optMidDeck");
+        await page.click("#cmdCalcLoad");
+        await page.click("#cmdReset");
+        const sheet = await page.evaluate(() => ({
+            entries: [...document.querySelectorAll("#Form1 input.entry")].map((e) => `${e.id}=${e.value}`).join(" "),
+            chosen: [...document.querySelectorAll("#Form1 input[type=radio]")].filter((o) => o.checked).length,
+            focus: document.activeElement.id,
+        }));
+        check(sheet.entries === "txtLength=  txtWidth=  txtHeight=  txtTempInside=22 txtTempOutside=35",
+            `entries after Reset: ${sheet.entries}`);
+        check(sheet.chosen === 0, "a room type is still chosen after Reset");
+        const shown = await result(page);
+        check(shown.caption === " " && shown.shown === "rgb(255, 255, 255)", `result after Reset: "${shown.caption}" on ${shown.shown}`);
+        check(sheet.focus === "cmdReset", `the focus left Reset for ${sheet.focus}`);
+        await sleep(300);
+        const heard = await page.$eval("#announcer", (region) => region.textContent);
+        check(heard === "Required Capacity in BTU/H: blank", `the live region says "${heard}"`);
+        await done(page);
+    },
+
+    async StartsWithFocusInLengthAndTabsInDesignOrder() {
+        const page = await open();
+        const order = [await page.evaluate(() => document.activeElement.id)];
+        for (let i = 0; i < 10; i++) {
+            await page.keyboard.press("Tab");
+            order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.value));
+        }
+        const want = geometry.main.tabstops.filter((name) => !name.startsWith("opt") || name === "optPilothouse");
+        check(order.join(" ") === want.join(" "), `tab order ${order.join(" ")}, designed ${want.join(" ")}`);
+        await done(page);
+    },
+
+    async ArrowsChooseInTheRoomGroup() {
+        const page = await open();
+        await page.focus("#optPilothouse input");
+        const chosen = async () => page.evaluate(() =>
+            `${document.activeElement.value}:${document.querySelector("#Form1 input[type=radio]:checked")?.value}`);
+        await page.keyboard.press("ArrowDown");
+        check(await chosen() === "optGalley:optGalley", `Down gave ${await chosen()}`);
+        await page.keyboard.press("ArrowUp");
+        await page.keyboard.press("ArrowUp");
+        check(await chosen() === "optLowerDeck:optLowerDeck", `Up twice from Galley gave ${await chosen()}, not a wrap to Lower Deck`);
+        await done(page);
+    },
+
+    async MatchesTheFormAtOneAndTwoDevicePixels() {
+        const wrong = [];
+        for (const deviceScaleFactor of [1, 2]) {
+            const page = await open({ width: 1280, height: 760, deviceScaleFactor });
+            wrong.push(...compareBoxes(geometry.main, await boxes(page, "#program", true, geometry.main), `main@${deviceScaleFactor}x`));
+            const client = await page.$eval("#Form1", (e) => [e.clientWidth, e.clientHeight]);
+            if (client.join() !== geometry.main.size.join())
+                wrong.push(`main@${deviceScaleFactor}x: client ${client}, designed ${geometry.main.size}`);
+            await page.click("#cmdHelp");
+            await page.click("#cmdAbout");
+            wrong.push(...compareBoxes(geometry.help, await boxes(page, ".OmbrixHelp", false, geometry.help), `help@${deviceScaleFactor}x`));
+            wrong.push(...compareBoxes(geometry.about, await boxes(page, "#Form2", false, geometry.about), `about@${deviceScaleFactor}x`));
+            await page.screenshot({ path: join(shots, `${browserName}-desktop@${deviceScaleFactor}x.png`), fullPage: true });
+            await done(page);
+        }
+        check(wrong.length === 0, wrong.join("\n"));
+    },
+
+    async EveryCaptionFits() {
+        const page = await open();
+        await page.click("#cmdHelp");
+        await page.click("#cmdAbout");
+        const bad = [...await unfitCaptions(page, "#program"), ...await unfitCaptions(page, ".OmbrixHelp"),
+            ...await unfitCaptions(page, "#Form2")];
+        check(bad.length === 0, bad.join("\n"));
+        await done(page);
+    },
+
+    async HelpIsNewEachTimeAndAboutOpensOnce() {
+        const page = await open();
+        const dialogs = () => page.evaluate(() => [...document.querySelectorAll("dialog")].map((d) =>
+            `${d.querySelector(".caption").textContent}:${d.open ? "open" : "hidden"}`).join(" "));
+        await page.click("#cmdHelp");
+        await page.evaluate(() => { window.firstHelp = document.querySelector("dialog.OmbrixHelp"); });
+        await page.click("#cmdHelp");
+        check(await dialogs() === "About Kestrova Cooling Load Tallwick:hidden Help:open", `after Help twice: ${await dialogs()}`);
+        check(await page.evaluate(() => document.activeElement.textContent === "Close"
+            && document.activeElement.closest("dialog").getAttribute("aria-labelledby") === "OmbrixHelp-caption"),
+            "Help's Close does not have the focus");
+        await page.click(".OmbrixHelp button");
+        check(await dialogs() === "About Kestrova Cooling Load Tallwick:hidden", `after Close: ${await dialogs()}`);
+        check(await page.evaluate(() => document.activeElement.id) === "cmdHelp", "the focus did not go back to Help");
+        await page.click("#cmdHelp");
+        check(await page.evaluate(() => document.querySelector("dialog.OmbrixHelp") !== window.firstHelp),
+            "Help, Close, Help showed the old window, not a new one");
+        // While Help is open the main window still calculates.
+        await setEntry(page, "txtLength", "1");
+        await setEntry(page, "txtWidth", "1");
+        await setEntry(page, "txtHeight", "1");
+        await page.click("#optGalley");
+        await page.click("#cmdCalcLoad");
+        check((await result(page)).caption === "706", "no result while Help is open");
+
+        await page.click("#cmdAbout");
+        await page.evaluate(() => { window.firstAbout = document.querySelector("#Form2"); });
+        await page.click("#cmdAbout");
+        check(await page.evaluate(() => document.querySelectorAll("#Form2").length === 1 && document.getElementById("Form2").open),
+            `after About twice: ${await dialogs()}`);
+        await page.click("#Form2 button");
+        check(await page.$eval("#Form2", (d) => !d.open && d.isConnected), "About's Close did not only hide it");
+        await page.click("#cmdAbout");
+        check(await page.evaluate(() => document.querySelector("#Form2") === window.firstAbout && window.firstAbout.open),
+            "About, Close, About did not show the same window");
+        const logo = await page.$eval("#Form2 img", (img) => img.complete && img.naturalWidth);
+        check(logo === 300 || logo === 600, `the logo did not load (${logo})`);
+        await page.screenshot({ path: join(shots, `${browserName}-help-about.png`), fullPage: true });
+        await done(page);
+    },
+
+    async ExitEndsTheProgram() {
+        const page = await open();
+        await page.click("#cmdHelp");
+        await page.click("#cmdAbout");
+        await setEntry(page, "txtLength", "7");
+        // A window the page may close (Firefox lets a tab opened by its
+        // driver be closed) closes; any other shows that the program ended.
+        const closed = new Promise((resolve) => page.once("close", () => resolve(true)));
+        await page.click("#cmdExit").catch(() => {});
+        if (await Promise.race([closed, page.waitForSelector("#ended:not([hidden])").then(() => false, () => closed)]))
+            return;
+        const state = await page.evaluate(() => ({
+            dialogs: [...document.querySelectorAll("dialog[open]")].length,
+            mainShown: !document.getElementById("program").hidden,
+            focus: document.activeElement.id,
+            kept: document.getElementById("txtLength").value,
+        }));
+        check(state.dialogs === 0 && !state.mainShown, `windows still shown after Exit: ${JSON.stringify(state)}`);
+        check(state.focus === "ended" && state.kept === "", `after Exit: ${JSON.stringify(state)}`);
+        await page.click("#startAgain");
+        await page.waitForSelector("#program:not([hidden])");
+        check(await page.evaluate(() => document.activeElement.id) === "txtLength", "starting again does not focus Length");
+        await page.problems.splice(0); // window.close() on a tab it did not open warns, as it should
+        await done(page);
+    },
+
+    async PhonesFitWithoutSidewaysScrolling() {
+        const wrong = [];
+        for (const [width, height] of [[360, 640], [412, 915]]) {
+            const page = await open({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+            const report = await page.evaluate(() => {
+                const out = [];
+                if (document.documentElement.scrollWidth > window.innerWidth)
+                    out.push(`page is ${document.documentElement.scrollWidth} px wide`);
+                for (const element of document.querySelectorAll("#Form1 input.entry, #Form1 .option, #Form1 button")) {
+                    const box = element.getBoundingClientRect();
+                    if (box.height < 44 || box.width < 44)
+                        out.push(`${element.id} is ${box.width}x${box.height}, under 44 px`);
+                    if (box.right > window.innerWidth)
+                        out.push(`${element.id} runs off the screen`);
+                }
+                for (const entry of document.querySelectorAll("#Form1 input.entry")) {
+                    if (parseFloat(getComputedStyle(entry).fontSize) < 16)
+                        out.push(`${entry.id} text is ${getComputedStyle(entry).fontSize}`);
+                    if (entry.inputMode === "decimal" || entry.inputMode === "numeric")
+                        out.push(`${entry.id} asks for a keypad without a period`);
+                }
+                return out;
+            });
+            wrong.push(...report.map((line) => `${width}x${height}: ${line}`));
+            await page.screenshot({ path: join(shots, `${browserName}-phone-${width}.png`), fullPage: true });
+            await page.click("#cmdHelp");
+            await page.click("#cmdAbout");
+            const dialogsFit = await page.evaluate(() => [...document.querySelectorAll("dialog[open]")]
+                .every((d) => d.getBoundingClientRect().right <= window.innerWidth && d.scrollWidth <= d.clientWidth));
+            if (!dialogsFit)
+                wrong.push(`${width}x${height}: Help or About is wider than the screen`);
+            await page.screenshot({ path: join(shots, `${browserName}-phone-${width}-about.png`) });
+            await done(page);
+        }
+        check(wrong.length === 0, wrong.join("\n"));
+    },
+
+    async AxeFindsNoViolations() {
+        const axe = readFileSync(join(here, "..", "node_modules", "axe-core", "axe.min.js"), "utf8");
+        const wrong = [];
+        for (const viewport of [{ width: 1280, height: 760 }, { width: 360, height: 640, isMobile: true, hasTouch: true }]) {
+            const page = await open(viewport);
+            for (const step of ["start", "result", "dialogs"]) {
+                if (step === "result") {
+                    await setEntry(page, "txtLength", "1");
+                    await page.click("#optGalley");
+                    await page.click("#cmdCalcLoad");
+                }
+                if (step === "dialogs") {
+                    await page.click("#cmdHelp");
+                    await page.click("#cmdAbout");
+                }
+                // Evaluated through the protocol, as the page's own policy
+                // allows no script but its own.
+                if (!await page.evaluate(() => Boolean(window.axe)))
+                    await page.evaluate(axe);
+                const violations = await page.evaluate(async () => {
+                    const results = await window.axe.run(document, {
+                        runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22a", "wcag22aa", "best-practice"] },
+                    });
+                    return results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+                });
+                // The design spaces the room options 16 px apart, closer than
+                // WCAG 2.2's 24 px targets: the one known conflict, held to
+                // exactly those five at the design's size. Phones get 44 px.
+                const designed = 'target-size: input[value="optPilothouse"], input[value="optGalley"], '
+                    + 'input[value="optUpperDeck"], input[value="optMidDeck"], input[value="optLowerDeck"]';
+                wrong.push(...violations.filter((v) => !(viewport.width >= 435 && v === designed))
+                    .map((v) => `${viewport.width}px ${step}: ${v}`));
+            }
+            await done(page);
+        }
+        check(wrong.length === 0, wrong.join("\n"));
+    },
+};
+
+// Chromium only: what puppeteer drives in Chromium alone.
+const chromiumCases = {
+    async ForcedColoursComeThrough() {
+        const page = await open();
+        const session = await page.createCDPSession();
+        await session.send("Emulation.setEmulatedMedia", { features: [{ name: "forced-colors", value: "active" }] });
+        await setEntry(page, "txtLength", "1");
+        await page.click("#cmdCalcLoad");
+        const colours = await page.evaluate(() => ({
+            inside: getComputedStyle(document.getElementById("txtTempInside")).backgroundColor,
+            calc: getComputedStyle(document.getElementById("cmdCalcLoad")).backgroundColor,
+            result: getComputedStyle(document.getElementById("lblLoad")).backgroundColor,
+            canvas: (() => {
+                const probe = document.createElement("div");
+                probe.style.backgroundColor = "Canvas";
+                document.body.append(probe);
+                const value = getComputedStyle(probe).backgroundColor;
+                probe.remove();
+                return value;
+            })(),
+        }));
+        check(colours.inside !== "rgb(128, 255, 255)" && colours.calc !== "rgb(128, 255, 128)",
+            `designed colours kept in forced colours: ${JSON.stringify(colours)}`);
+        check(colours.result !== "rgb(255, 255, 0)", `the result stays yellow in forced colours: ${JSON.stringify(colours)}`);
+        await page.screenshot({ path: join(shots, `${browserName}-forced-colours.png`) });
+        await done(page);
+    },
+};
+
+const all = { ...cases, ...(browserName === "chromium" ? chromiumCases : {}) };
+let failed = 0;
+for (const [name, run] of Object.entries(all)) {
+    if (only.length && !only.includes(name))
+        continue;
+    const start = Date.now();
+    try {
+        await run();
+        console.log(`PASS ${browserName}/${name} (${Date.now() - start} ms)`);
+    } catch (error) {
+        failed++;
+        console.log(`FAIL ${browserName}/${name}\n${error.stack || error}`);
+    }
+}
+await browser.close();
+server.close();
+process.exit(failed ? 1 : 0);
