@@ -19,6 +19,14 @@
 #                      Debian's source, then cached), its tests under Wine,
 #                      and its ZIP
 #   ./build.sh bench   the start-up benchmark against a minimal Qt window
+#   ./build.sh web     the web edition: the site in build-web/web/site (static
+#                      files), then its tests: the calculation in WebAssembly
+#                      under node, and the page in Chromium and Firefox ESR
+#   ./build.sh serve [PORT]
+#                      builds the site and serves it on 127.0.0.1 (port 8080)
+#   ./build.sh web-bench
+#                      the web edition's figures: its size, its first frame
+#                      against a floor page, and Lighthouse, offline
 #
 # Each command first installs the Debian packages it needs that are missing.
 set -euo pipefail
@@ -40,6 +48,11 @@ BENCH_PACKAGES=(libx11-dev libxdamage-dev libxext-dev dbus-daemon xvfb weston qt
 CROSS_PACKAGES=(crossbuild-essential-@ qt6-base-dev:@ libxcb1-dev:@)
 CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user xvfb x11-utils openbox xdotool imagemagick
     lintian diffoscope-minimal)
+# The web edition: Emscripten (with node's acorn module, which its optimiser
+# needs), the faces and their tools, and the browsers its tests drive. The
+# tests' npm packages are pinned in web/package-lock.json.
+WEB_PACKAGES=(cmake make g++ emscripten node-acorn python3-fonttools python3-brotli fonts-wine fonts-liberation)
+WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr fonts-dejavu-core iproute2 util-linux)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
 # GoogleTest, Wine to run the results on a private X11 desktop, and the tools
 # that read the executable back and make the installer.
@@ -182,6 +195,17 @@ release_build() {
     cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
 }
 
+# The site, built with Emscripten into build-web/web/site.
+build_site() {
+    install_missing "${WEB_PACKAGES[@]}"
+    command -v node >/dev/null || install_missing nodejs
+    # Emscripten's optimiser loads acorn, which Debian keeps out of node's path.
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DOMBRIX_TESTS="$1" \
+        -DOMBRIX_FONT_PYTHON=/usr/bin/python3
+    cmake --build build-web -j "$JOBS"
+}
+
 case "${1:-}" in
 run)
     install_missing "${RUN_PACKAGES[@]}"
@@ -246,6 +270,23 @@ windows)
     rm -rf "$unpacked"
     ls -l build-windows/Ombrix-Metric-*-windows-x64.*
     ;;
+web)
+    install_missing "${WEB_TEST_PACKAGES[@]}"
+    command -v npm >/dev/null || install_missing npm
+    build_site ON
+    # What the page is held to: this machine's own build of the calculation.
+    cmake -S . -B build-web/native -DOMBRIX_WINDOWS=OFF -DOMBRIX_TESTS=ON -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-web/native -j "$JOBS" --target load_table read_entry_agreement
+    grep -v '^#' web/tests/load_cases.tsv | build-web/native/tests/load_table >build-web/native-load-results.tsv
+    build-web/native/tests/read_entry_agreement >build-web/native-readings.txt
+    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+    ctest --test-dir build-web --output-on-failure -j "$JOBS"
+    echo "The site: $PWD/build-web/web/site (screenshots in build-web/web/screenshots)"
+    ;;
+serve)
+    build_site OFF
+    exec node web/serve.mjs "$PWD/build-web/web/site" "${2:-8080}"
+    ;;
 bench)
     install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     BUILD_DIR=build-bench
@@ -255,7 +296,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|bench" >&2
+    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|bench|web|serve [PORT]|web-bench" >&2
     exit 2
     ;;
 esac

@@ -17,6 +17,7 @@ bytes for the same input.
 import hashlib
 import html
 import json
+import logging
 import re
 import shutil
 import subprocess
@@ -29,6 +30,9 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 
 sys.dont_write_bytecode = True
+# The subsetter names each table it drops (a bitmap table, FontForge's
+# timestamp); none is drawn by a browser.
+logging.getLogger("fontTools").setLevel(logging.ERROR)
 HERE = Path(__file__).resolve().parent
 FORMS = {"main": "main_window.ui", "help": "help_window.ui", "about": "about_window.ui"}
 # CSS points are the design's points: 1 pt is 4/3 CSS px, as at 96 dpi.

@@ -37,9 +37,13 @@ export const HEADERS = {
 // Files whose names carry a hash of their contents never change.
 const HASHED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
 
+// ROOT is a folder, or a function that names the folder for each request
+// (a test publishes a new version by switching folders).
 export function serve(root, port = 0) {
+    const rootOf = typeof root === "function" ? root : () => root;
     const server = createServer(async (request, response) => {
         try {
+            const root = rootOf();
             const url = new URL(request.url, "http://127.0.0.1");
             let path = normalize(join(root, decodeURIComponent(url.pathname)));
             if (path !== root && !path.startsWith(root + sep))

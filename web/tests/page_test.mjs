@@ -7,7 +7,9 @@
 // BUILD_WEB_DIR holds site/ and form-geometry.json; LOAD_RESULTS is what
 // the native load_table printed for load_cases.tsv. Screenshots are written
 // to BUILD_WEB_DIR/screenshots/ to be looked at.
-import { mkdirSync, readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch } from "./browsers.mjs";
@@ -37,8 +39,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A page at a given screen; anything the page logs as an error, and any
 // request that leaves the site, fails the case.
-async function open(viewport = { width: 1280, height: 760, deviceScaleFactor: 1 }) {
-    const page = await browser.newPage();
+async function open(viewport = { width: 1280, height: 760, deviceScaleFactor: 1 }, { on = browser, at = origin } = {}) {
+    const page = await on.newPage();
     const problems = [];
     page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
     page.on("console", (message) => {
@@ -46,12 +48,12 @@ async function open(viewport = { width: 1280, height: 760, deviceScaleFactor: 1 
             problems.push(`console ${message.type()}: ${message.text()}`);
     });
     page.on("request", (request) => {
-        if (!request.url().startsWith(origin) && !request.url().startsWith("data:"))
+        if (!request.url().startsWith(at) && !request.url().startsWith("data:"))
             problems.push(`request outside the site: ${request.url()}`);
     });
     page.problems = problems;
     await page.setViewport(viewport);
-    await page.goto(`${origin}/`, { waitUntil: "load" });
+    await page.goto(`${at}/`, { waitUntil: "load" });
     await page.evaluate(() => document.fonts.ready);
     return page;
 }
@@ -380,6 +382,97 @@ const cases = {
     },
 };
 
+// Calculates 1 x 1 x 1 m of galley and gives the caption.
+async function calculateGalley(page) {
+    await setEntry(page, "txtLength", "1");
+    await setEntry(page, "txtWidth", "1");
+    await setEntry(page, "txtHeight", "1");
+    await page.click("#optGalley");
+    await page.click("#cmdCalcLoad");
+    return (await result(page)).caption;
+}
+
+// The service worker has taken the page over and kept a version's files.
+async function kept(page) {
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    return page.evaluate(() => caches.keys());
+}
+
+// A server of its own, for cases that stop it or publish a new version.
+async function ownServer(root) {
+    const own = await serve(root);
+    return { own, at: `http://127.0.0.1:${own.address().port}`,
+        stop: () => new Promise((resolve) => { own.closeAllConnections(); own.close(resolve); }) };
+}
+
+const offlineCases = {
+    async WorksOfflineAfterOneVisit() {
+        const { at, stop } = await ownServer(join(buildDir, "site"));
+        const profile = mkdtempSync(join(tmpdir(), `ombrix-${browserName}-offline-`));
+        try {
+            let visitor = await launch(browserName, { profile, keepProfile: true });
+            let page = await open(undefined, { on: visitor, at });
+            const caches = await kept(page);
+            check(caches.length === 1, `kept: ${caches}`);
+            await stop();
+            await page.reload({ waitUntil: "load" });
+            check(await calculateGalley(page) === "706", "no result offline after a reload");
+            await page.click("#cmdAbout");
+            check(await page.$eval("#Form2 img", (img) => img.naturalWidth > 0), "the logo is missing offline");
+            await visitor.close();
+            // A new start of the browser, with the network still gone.
+            visitor = await launch(browserName, { profile, keepProfile: true });
+            page = await open(undefined, { on: visitor, at });
+            check(await calculateGalley(page) === "706", "no result offline in a new browser process");
+            await page.screenshot({ path: join(shots, `${browserName}-offline.png`) });
+            await visitor.close();
+        } finally {
+            rmSync(profile, { recursive: true, force: true });
+        }
+    },
+
+    async NextVisitGetsTheNewVersionWhole() {
+        // The same site, published again as another version.
+        const second = mkdtempSync(join(tmpdir(), "ombrix-site-"));
+        execFileSync(process.env.OMBRIX_PYTHON || "/usr/bin/python3", [join(here, "..", "make_site.py"), join(here, "..", ".."),
+            join(buildDir, "calc_module.mjs"), join(second, "site"), "second version"]);
+        let root = join(buildDir, "site");
+        const { at, stop } = await ownServer(() => root);
+        const visitor = await launch(browserName);
+        try {
+            const first = await open(undefined, { on: visitor, at });
+            const [oldCache] = await kept(first);
+            const versionOf = (dir) => readFileSync(join(dir, "sw.js"), "utf8").match(/ombrix-metric-[0-9a-f]+/)[0];
+            check(oldCache === versionOf(join(buildDir, "site")), `kept ${oldCache}`);
+            await first.close();
+
+            root = join(second, "site");
+            const newFiles = new Set(JSON.parse(readFileSync(join(root, "sw.js"), "utf8").match(/const FILES = (.*);/)[1]));
+            const page = await visitor.newPage();
+            const asked = [];
+            page.on("request", (request) => asked.push(new URL(request.url()).pathname.slice(1) || "./"));
+            await page.goto(`${at}/`, { waitUntil: "load" });
+            await page.evaluate(() => document.fonts.ready);
+            const foreign = asked.filter((file) => !newFiles.has(file) && file !== "sw.js" && file !== "manifest.webmanifest"
+                && !file.startsWith("icons/"));
+            check(foreign.length === 0, `the new page loaded files of no version of its own: ${foreign}`);
+            check(await page.evaluate(() => document.querySelector("link[rel=stylesheet]").getAttribute("href"))
+                .then((href) => newFiles.has(href)), "the next visit did not get the new version");
+            // The new version's worker takes over and keeps only its own files.
+            await page.waitForFunction((version) => caches.keys().then((keys) => keys.length === 1 && keys[0] === version),
+                { timeout: 20000 }, versionOf(root));
+            await stop();
+            await page.reload({ waitUntil: "load" });
+            check(await page.evaluate(() => document.querySelector("link[rel=stylesheet]").getAttribute("href"))
+                .then((href) => newFiles.has(href)), "offline, the page is not the new version");
+            check(await calculateGalley(page) === "706", "the new version does not calculate offline");
+        } finally {
+            await visitor.close();
+            rmSync(second, { recursive: true, force: true });
+        }
+    },
+};
+
 // Chromium only: what puppeteer drives in Chromium alone.
 const chromiumCases = {
     async ForcedColoursComeThrough() {
@@ -409,7 +502,7 @@ const chromiumCases = {
     },
 };
 
-const all = { ...cases, ...(browserName === "chromium" ? chromiumCases : {}) };
+const all = { ...cases, ...offlineCases, ...(browserName === "chromium" ? chromiumCases : {}) };
 let failed = 0;
 for (const [name, run] of Object.entries(all)) {
     if (only.length && !only.includes(name))
