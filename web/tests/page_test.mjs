@@ -163,6 +163,29 @@ const cases = {
         await done(page);
     },
 
+    async CalculateWorksFromTheFirstFrame() {
+        // Calculate is clicked in the first frame that has it, before the
+        // calculation's module can have loaded: the click must not be lost.
+        const page = await browser.newPage();
+        await page.evaluateOnNewDocument(() => {
+            const tick = () => {
+                const button = document.getElementById("cmdCalcLoad");
+                if (button)
+                    button.click();
+                else
+                    requestAnimationFrame(tick);
+            };
+            requestAnimationFrame(tick);
+        });
+        await page.goto(`${origin}/`, { waitUntil: "load" });
+        await page.waitForFunction(() => document.getElementById("lblLoad").value !== "", { timeout: 5000 })
+            .catch(() => {});
+        const got = await result(page);
+        check(got.caption === "0" && got.shown === "rgb(255, 255, 0)",
+            `a click in the first frame gave "${got.caption}" on ${got.shown}`);
+        await page.close();
+    },
+
     async ResetPutsTheStartValuesBack() {
         const page = await open();
         await setEntry(page, "txtLength", "4");
