@@ -50,7 +50,7 @@ CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user xvfb x11-utils openbox xdotool ima
     lintian diffoscope-minimal)
 # The web edition: Emscripten (with node's acorn module, which its optimiser
 # needs), the faces and their tools, and the browsers its tests drive. The
-# tests' npm packages are pinned in web/package-lock.json.
+# tests' npm packages are pinned in package-lock.json.
 WEB_PACKAGES=(cmake make g++ emscripten node-acorn python3-fonttools python3-brotli fonts-wine fonts-liberation)
 WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr fonts-dejavu-core iproute2 util-linux)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
@@ -279,7 +279,7 @@ web)
     cmake --build build-web/native -j "$JOBS" --target load_table read_entry_agreement
     grep -v '^#' web/tests/load_cases.tsv | build-web/native/tests/load_table >build-web/native-load-results.tsv
     build-web/native/tests/read_entry_agreement >build-web/native-readings.txt
-    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+    npm ci --no-audit --no-fund --loglevel=error
     ctest --test-dir build-web --output-on-failure -j "$JOBS"
     echo "The site: $PWD/build-web/web/site (screenshots in build-web/web/screenshots)"
     ;;

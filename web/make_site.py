@@ -379,7 +379,7 @@ ENDED = "Ombrix-Metric has ended. You can close this tab."
 START_AGAIN = "Start again"
 
 
-def main(source_dir, calc_mjs, out):
+def main(source_dir, calc_mjs, out, mark=None):
     source_dir, calc_mjs, out = Path(source_dir), Path(calc_mjs), Path(out)
     # The sheet the main window opens with, from the calculation itself.
     start = json.loads(subprocess.run(
@@ -441,12 +441,12 @@ def main(source_dir, calc_mjs, out):
     for key, (form, _) in forms.items():
         css.append(layout_css(form, scopes[key], key == "main"))
     css.append("}")
-    form_css = "\n".join(css) + "\n"
-    site.publish("form.css", form_css.encode())
-    page_css = (HERE / "page.css").read_bytes()
-    if len(sys.argv) > 4:  # a mark, to make another version of the same site
-        page_css += f"/* {sys.argv[4]} */\n".encode()
-    site.publish("page.css", page_css)
+    # One style sheet, the page's own rules first: one request before the
+    # first frame rather than two.
+    style = (HERE / "page.css").read_text() + "\n".join(css) + "\n"
+    if mark:
+        style += f"/* {mark} */\n"
+    site.publish("style.css", style.encode())
 
     app = (HERE / "app.js").read_text()
     app = app.replace("./calc_module.mjs", "./" + site.names["calc_module.mjs"])
@@ -505,4 +505,4 @@ def main(source_dir, calc_mjs, out):
 if __name__ == "__main__":
     if len(sys.argv) not in (4, 5):
         sys.exit(__doc__)
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:])

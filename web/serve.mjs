@@ -39,7 +39,8 @@ const HASHED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
 
 // ROOT is a folder, or a function that names the folder for each request
 // (a test publishes a new version by switching folders).
-export function serve(root, port = 0) {
+// onSent, if given, is told each file's path and the bytes of its body.
+export function serve(root, port = 0, onSent = null) {
     const rootOf = typeof root === "function" ? root : () => root;
     const server = createServer(async (request, response) => {
         try {
@@ -60,6 +61,8 @@ export function serve(root, port = 0) {
                 headers["Vary"] = "Accept-Encoding";
             }
             headers["Content-Length"] = body.length;
+            if (onSent)
+                onSent(url.pathname, body.length);
             response.writeHead(200, headers);
             response.end(request.method === "HEAD" ? undefined : body);
         } catch {

@@ -8,6 +8,7 @@
 // the native load_table printed for load_cases.tsv. Screenshots are written
 // to BUILD_WEB_DIR/screenshots/ to be looked at.
 import { execFileSync } from "node:child_process";
+import { createRequire } from "node:module";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -367,7 +368,7 @@ const cases = {
     },
 
     async AxeFindsNoViolations() {
-        const axe = readFileSync(join(here, "..", "node_modules", "axe-core", "axe.min.js"), "utf8");
+        const axe = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
         const wrong = [];
         for (const viewport of [{ width: 1280, height: 760 }, { width: 360, height: 640, isMobile: true, hasTouch: true }]) {
             const page = await open(viewport);
@@ -498,6 +499,17 @@ const offlineCases = {
 
 // Chromium only: what puppeteer drives in Chromium alone.
 const chromiumCases = {
+    async InstallableWithNothingBlocking() {
+        const page = await open();
+        const session = await page.createCDPSession();
+        await kept(page); // the service worker is part of what installing needs
+        const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
+        check(installabilityErrors.length === 0, `installing is blocked: ${JSON.stringify(installabilityErrors)}`);
+        const manifest = await session.send("Page.getAppManifest");
+        check(manifest.errors.length === 0, `manifest errors: ${JSON.stringify(manifest.errors)}`);
+        await done(page);
+    },
+
     async ForcedColoursComeThrough() {
         const page = await open();
         const session = await page.createCDPSession();
