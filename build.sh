@@ -52,7 +52,8 @@ CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user xvfb x11-utils openbox xdotool ima
 # needs), the faces and their tools, and the browsers its tests drive. The
 # tests' npm packages are pinned in package-lock.json.
 WEB_PACKAGES=(cmake make g++ emscripten node-acorn python3-fonttools python3-brotli fonts-wine fonts-liberation)
-WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr fonts-dejavu-core iproute2 util-linux)
+WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr fonts-dejavu-core iproute2 util-linux
+    orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xvfb x11-utils openbox xdotool)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
 # GoogleTest, Wine to run the results on a private X11 desktop, and the tools
 # that read the executable back and make the installer.

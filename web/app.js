@@ -62,15 +62,20 @@
     }
 
     // The result's meaning, then the figure, or "blank" when Reset has
-    // emptied it, in a polite live region: the focus stays on the button. The
-    // region is emptied first so that the same words twice are spoken twice.
+    // emptied it, in a polite live region: the focus stays on the button.
+    // Screen readers pass over a region given the text it was last given, so
+    // every other announcement ends in a blank, which is not spoken: the
+    // same words twice are spoken twice.
+    let announcements = 0;
+
     function announce() {
         const output = result();
         const figure = output.value.trim();
         const meaning = control(output.getAttribute("aria-describedby")).textContent;
-        const announcer = control("announcer");
-        announcer.textContent = "";
-        setTimeout(() => { announcer.textContent = `${meaning}: ${figure === "" ? "blank" : figure}`; }, 100);
+        const region = document.querySelector(".announcer");
+        const words = `${meaning}: ${figure === "" ? "blank" : figure}${announcements++ % 2 ? " " : ""}`;
+        region.textContent = "";
+        setTimeout(() => { region.textContent = words; }, 100);
     }
 
     async function run(command) {

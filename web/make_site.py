@@ -156,7 +156,16 @@ class Page:
         self.captions = captions
 
     def name(self, w):
-        return f'id="{w.name}"' if self.ids else f'data-name="{w.name}"'
+        # Another window's controls also get an id of their window's name
+        # and theirs, for the window to be described by its texts.
+        return f'id="{w.name}"' if self.ids else f'id="{self.form.name}-{w.name}" data-name="{w.name}"'
+
+    def described_by(self):
+        """The ids of the window's texts, from the top down: what a screen
+        reader reads when the window opens."""
+        texts = sorted((w for w in self.form.walk() if w.cls == "QLabel" and w.text("text")),
+                       key=lambda w: (w.rect()[1], w.rect()[0]))
+        return " ".join(f"{self.form.name}-{w.name}" for w in texts)
 
     def control(self, w, indent):
         pad = " " * indent
@@ -461,6 +470,8 @@ def main(source_dir, calc_mjs, out, mark=None):
         "MAIN": Page(main_form, main_tabs, True, start).markup(6),
         "HELP_TITLE": esc(help_form.text("windowTitle")),
         "HELP": Page(help_form, help_tabs, False).markup(8),
+        "HELP_TEXTS": Page(help_form, help_tabs, False).described_by(),
+        "ABOUT_TEXTS": Page(about_form, about_tabs, False).described_by(),
         "ABOUT_TITLE": esc(about_form.text("windowTitle")),
         "ABOUT": Page(about_form, about_tabs, False).markup(6),
         "DESCRIPTION": esc(DESCRIPTION),

@@ -111,6 +111,25 @@ CASES = {
 }
 
 
+# The same table is heard with the web edition in a browser (PROGRAM then
+# opens the page), where Orca's words differ in two ways only: it calls a
+# page's text entry an "entry" where it calls the desktop's a "text", and it
+# may say an entry's name and value in one breath, end a dialog's text
+# without a period, or leave out a dialog's name that repeats the button just
+# pressed ("Help"). On a page's second start
+# Orca says "Finished loading" rather than the focused entry again.
+WEB = os.environ.get("OMBRIX_ORCA_PAGE") == "1"
+
+
+def said(pattern):
+    if not WEB:
+        return pattern
+    if pattern == r"Average Length text":
+        return r"Average Length entry|Finished loading"
+    return (pattern.replace(r" text\. \| ", r" entry\.? (?:\| )?").replace(r" text\.", r" entry\.")
+            .replace(r"\. \| Close", r"\.? \| Close").replace("Help dialog", "(?:Help )?dialog"))
+
+
 class Speech:
     """Orca's utterances, as it writes them to its debug file.
 
@@ -218,7 +237,7 @@ def run_case(name, steps, program, speech, env, work):
     with open(os.path.join(work, f"{name}.program.log"), "w") as log:
         app = start([program], log, env)
     try:
-        ok, heard = speech.wait_for(r"Average Length text")
+        ok, heard = speech.wait_for(said(r"Average Length text"))
         if not ok:
             return False, f"the program's window was not announced; heard: {heard}"
         time.sleep(0.3)
@@ -232,7 +251,7 @@ def run_case(name, steps, program, speech, env, work):
             if step.says is None:
                 time.sleep(0.4)
                 continue
-            ok, heard = speech.wait_for(step.says, step.never)
+            ok, heard = speech.wait_for(said(step.says), step.never)
             if not ok:
                 sent = step.text or " ".join(step.keys)
                 wanted = step.says + (f", never {step.never}" if step.never else "")

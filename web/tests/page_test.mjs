@@ -205,7 +205,7 @@ const cases = {
         check(shown.caption === " " && shown.shown === "rgb(255, 255, 255)", `result after Reset: "${shown.caption}" on ${shown.shown}`);
         check(sheet.focus === "cmdReset", `the focus left Reset for ${sheet.focus}`);
         await sleep(300);
-        const heard = await page.$eval("#announcer", (region) => region.textContent);
+        const heard = await page.$eval(".announcer", (region) => region.textContent.trim());
         check(heard === "Required Capacity in BTU/H: blank", `the live region says "${heard}"`);
         await done(page);
     },
