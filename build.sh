@@ -284,6 +284,14 @@ web)
     ctest --test-dir build-web --output-on-failure -j "$JOBS"
     echo "The site: $PWD/build-web/web/site (screenshots in build-web/web/screenshots)"
     ;;
+web-bench)
+    install_missing chromium iproute2 util-linux
+    command -v npm >/dev/null || install_missing npm
+    build_site OFF
+    npm ci --no-audit --no-fund --loglevel=error
+    node bench/web_bench.mjs "$PWD/build-web/web/site" "${2:-15}"
+    exec sh web/tests/lighthouse.sh "$PWD/build-web/web/site" "$PWD/build-web/web/lighthouse"
+    ;;
 serve)
     build_site OFF
     exec node web/serve.mjs "$PWD/build-web/web/site" "${2:-8080}"

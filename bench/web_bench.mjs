@@ -44,7 +44,8 @@ async function firstVisitBytes() {
     const browser = await launch("chromium");
     const page = await browser.newPage();
     await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: "networkidle0" });
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 })
+        .catch(() => console.log("(no service worker took the page over)"));
     await new Promise((resolve) => setTimeout(resolve, 1000));
     await browser.close();
     server.close();
