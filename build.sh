@@ -188,7 +188,7 @@ release_build() {
     # PACKAGE_TESTS=ON builds the tests in the same tree, from the same
     # objects, for the cross checks to run; the package is the same.
     local tests=${PACKAGE_TESTS:-OFF} targets=(deb)
-    [ "$tests" = ON ] && targets+=(calc_tests window_tests)
+    [ "$tests" = ON ] && targets+=(calc_tests read_entry_agreement window_tests)
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DOMBRIX_TESTS="$tests" "${CROSS_OPTIONS[@]}" \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
         -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
