@@ -12,7 +12,7 @@
 // (font-display: block), so the frame that draws the window's text is the one
 // that shows the whole window. Each run is a new browser context with its
 // cache off; page and floor take turns.
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, mkdirSync, copyFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launch } from "../web/tests/browsers.mjs";

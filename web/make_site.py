@@ -30,10 +30,14 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 
 sys.dont_write_bytecode = True
+HERE = Path(__file__).resolve().parent
+# The faces are renamed by the same script as the desktop's.
+sys.path.insert(0, str(HERE.parent / "resources" / "fonts"))
+import rename_font  # noqa: E402
+
 # The subsetter names each table it drops (a bitmap table, FontForge's
 # timestamp); none is drawn by a browser.
 logging.getLogger("fontTools").setLevel(logging.ERROR)
-HERE = Path(__file__).resolve().parent
 FORMS = {"main": "main_window.ui", "help": "help_window.ui", "about": "about_window.ui"}
 # CSS points are the design's points: 1 pt is 4/3 CSS px, as at 96 dpi.
 POINT = "pt"
@@ -71,10 +75,6 @@ class Widget:
             return "center"
         return "left"
 
-    def enum(self, name):
-        prop = self.props.get(name)
-        return prop.find("enum").text if prop is not None else None
-
     def walk(self):
         yield self
         for child in self.children:
@@ -102,6 +102,8 @@ def program_faces(source_dir):
 
 
 def face_in(description, faces):
+    """The program's face for a designed font, by the desktop's rule: Arial
+    is the heading face, the rest regular or bold."""
     parts = [p.strip() for p in description.split(",")]
     regular, bold_face, heading = faces
     if parts[0] == "Arial":
@@ -110,15 +112,10 @@ def face_in(description, faces):
 
 
 def css_font(description, faces):
-    """ "MS Sans Serif, 9.75, bold" as CSS, in the program's face for it: the
-    same rule as the desktop's (Arial is the heading face; the rest regular or
-    bold)."""
+    """ "MS Sans Serif, 9.75, bold" as CSS, in the program's face for it."""
     parts = [p.strip() for p in description.split(",")]
-    family, points = parts[0], parts[1]
     bold = len(parts) > 2 and parts[2] == "bold"
-    regular, bold_face, heading = faces
-    face = heading if family == "Arial" else (bold_face if bold else regular)
-    return f'{"700" if bold else "400"} {points}{POINT} "{face}"'
+    return f'{"700" if bold else "400"} {parts[1]}{POINT} "{face_in(description, faces)}"'
 
 
 def font_of(widget, form):
@@ -345,19 +342,14 @@ class Site:
         return re.sub(r"@([\w@.\-/]+?\.[a-z0-9]+)@", name, text)
 
 
-def face_woff2(source_dir, ttf, family, characters):
+def face_woff2(ttf, family, characters):
     """One of the program's faces as WOFF2: renamed as the desktop renames it,
     cut down to the characters the page can show, every naming record kept
     (copyright and licence included)."""
-    spec = __import__("importlib.util").util.spec_from_file_location(
-        "rename_font", source_dir / "resources" / "fonts" / "rename_font.py")
-    rename = __import__("importlib.util").util.module_from_spec(spec)
-    spec.loader.exec_module(rename)
     renamed = BytesIO()
-    rename.main(ttf, renamed, family)
+    rename_font.main(ttf, renamed, family)
     font = TTFont(BytesIO(renamed.getvalue()), recalcTimestamp=False)
     options = subset.Options()
-    options.flavor = "woff2"
     options.name_IDs = ["*"]
     options.name_languages = ["*"]
     options.notdef_outline = True
@@ -419,7 +411,7 @@ def main(source_dir, calc_mjs, out, mark=None):
     font_faces = []
     for key, ttf, stem, weight in FACE_FILES:
         family = face_names[key]
-        data = face_woff2(source_dir, ttf, family, sorted(shown[family]))
+        data = face_woff2(ttf, family, sorted(shown[family]))
         font_faces.append((family, weight, site.publish(f"fonts/{stem}.woff2", data)))
 
     # The calculation: the module finds its wasm under the published name.

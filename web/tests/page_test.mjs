@@ -142,6 +142,9 @@ const cases = {
         const page = await open();
         const wrong = [];
         for (const [name, length, width, height, outside, inside, room] of rows) {
+            // A chosen room type cannot be unchosen by a click: Reset does it.
+            if (!room)
+                await page.click("#cmdReset");
             await setEntry(page, "txtLength", length);
             await setEntry(page, "txtWidth", width);
             await setEntry(page, "txtHeight", height);
@@ -149,10 +152,6 @@ const cases = {
             await setEntry(page, "txtTempInside", inside);
             if (room)
                 await page.click(`#${room}`);
-            else
-                await page.click("#cmdReset").then(() => setEntry(page, "txtLength", length))
-                    .then(() => setEntry(page, "txtWidth", width)).then(() => setEntry(page, "txtHeight", height))
-                    .then(() => setEntry(page, "txtTempOutside", outside)).then(() => setEntry(page, "txtTempInside", inside));
             await page.click("#cmdCalcLoad");
             const got = await result(page);
             const want = expected[name];
