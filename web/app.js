@@ -173,6 +173,28 @@
             buttons[button.id](button);
     });
 
+    // The arrow keys choose in the room group and wrap round at its ends, as
+    // on the desktop. Chromium and Firefox wrap by themselves; WebKit (Safari)
+    // stops at the ends, so the ends are handled here, alike in every engine.
+    const back = new Set(["ArrowUp", "ArrowLeft"]);
+    const forth = new Set(["ArrowDown", "ArrowRight"]);
+    document.addEventListener("keydown", (event) => {
+        const option = event.target;
+        if (option.type !== "radio" || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey
+            || !(back.has(event.key) || forth.has(event.key)))
+            return;
+        const group = [...document.querySelectorAll(`input[type=radio][name="${option.name}"]`)];
+        const at = group.indexOf(option);
+        const next = back.has(event.key) ? (at === 0 ? group.at(-1) : null) : (at === group.length - 1 ? group[0] : null);
+        if (!next)
+            return;
+        event.preventDefault();
+        next.checked = true;
+        next.focus();
+        next.dispatchEvent(new Event("input", { bubbles: true }));
+        next.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+
     if ("serviceWorker" in navigator)
         window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
 })();

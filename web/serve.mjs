@@ -26,7 +26,7 @@ const TYPES = {
 const COMPRESSED = new Set([".html", ".css", ".js", ".mjs", ".wasm", ".svg", ".webmanifest", ".txt"]);
 export const HEADERS = {
     "Content-Security-Policy": "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
-        + "img-src 'self'; font-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; "
+        + "img-src 'self'; font-src 'self'; connect-src 'self'; worker-src 'self'; "
         + "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'",
     "X-Content-Type-Options": "nosniff",
     "Referrer-Policy": "no-referrer",

@@ -1,11 +1,26 @@
-// Starting Debian's Chromium and Firefox ESR under puppeteer-core, headless,
-// with nothing of their own reaching for the network.
+// The browsers the page is tested in, behind one small interface, so that a
+// case is written once and runs in each of them:
+//   chromium  Debian's Chromium, over the DevTools protocol (puppeteer-core)
+//   firefox   Debian's Firefox ESR, over WebDriver BiDi (puppeteer-core)
+//   webkit    WebKitGTK, Safari's engine, over classic WebDriver
+//             (WebKitWebDriver, driven by selenium-webdriver), on an X
+//             display of its own, since WebKitGTK has no headless mode
+//
+// launch(name) gives a browser with a profile of its own; browser.newPage()
+// gives a page, with the methods below, in the same profile.
 import puppeteer from "puppeteer-core";
-import { mkdtempSync, rmSync } from "node:fs";
+import { Builder, By, Key } from "selenium-webdriver";
+import { spawn } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 
-export const BROWSERS = {
+const here = dirname(fileURLToPath(import.meta.url));
+export const DESKTOP = { width: 1280, height: 760, deviceScaleFactor: 1 };
+
+const PUPPETEER = {
     chromium: {
         browser: "chrome",
         executablePath: "/usr/bin/chromium",
@@ -28,27 +43,321 @@ export const BROWSERS = {
         },
     },
 };
+export const BROWSERS = PUPPETEER;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A browser with a profile of its own; close() also removes the profile
 // unless it is kept for another start.
 export async function launch(name, { profile, keepProfile = false } = {}) {
-    const options = BROWSERS[name];
     const userDataDir = profile || mkdtempSync(join(tmpdir(), `ombrix-${name}-`));
-    const browser = await puppeteer.launch({
-        browser: options.browser,
-        executablePath: options.executablePath,
-        headless: true,
-        args: options.args,
-        extraPrefsFirefox: options.extraPrefsFirefox,
-        userDataDir,
-        protocolTimeout: 60000,
-    });
+    const browser = name === "webkit"
+        ? new WebKitBrowser(userDataDir)
+        : new PuppeteerBrowser(await puppeteer.launch({
+            browser: PUPPETEER[name].browser,
+            executablePath: PUPPETEER[name].executablePath,
+            headless: true,
+            args: PUPPETEER[name].args,
+            extraPrefsFirefox: PUPPETEER[name].extraPrefsFirefox,
+            userDataDir,
+            protocolTimeout: 60000,
+        }), name);
+    browser.profile = userDataDir;
     const close = browser.close.bind(browser);
     browser.close = async () => {
         await close();
         if (!keepProfile)
             rmSync(userDataDir, { recursive: true, force: true });
     };
-    browser.profile = userDataDir;
     return browser;
+}
+
+// ---- Chromium and Firefox, through puppeteer-core ----
+
+class PuppeteerBrowser {
+    constructor(browser, name) {
+        this.browser = browser;
+        this.name = name;
+        this.pages = new Set();
+    }
+
+    // Pages a case left open, when it failed half-way.
+    async closePages() {
+        for (const page of this.pages)
+            await page.close();
+        this.pages.clear();
+    }
+
+    // A page at a given screen. beforeLoad runs in every document the page
+    // loads, before the document's own scripts.
+    async newPage(viewport = DESKTOP, { beforeLoad } = {}) {
+        const page = await this.browser.newPage();
+        const wrapped = new PuppeteerPage(page);
+        this.pages.add(wrapped);
+        page.on("pageerror", (error) => wrapped.problems.push(`page error: ${error.message}`));
+        page.on("console", (message) => {
+            if (message.type() === "error" || message.type() === "warn")
+                wrapped.problems.push(`console ${message.type()}: ${message.text()}`);
+        });
+        page.on("request", (request) => wrapped.requests.push(request.url()));
+        await page.setViewport(viewport);
+        if (beforeLoad)
+            await page.evaluateOnNewDocument(beforeLoad);
+        return wrapped;
+    }
+
+    close() {
+        return this.browser.close();
+    }
+}
+
+class PuppeteerPage {
+    constructor(page) {
+        this.page = page;
+        this.problems = [];
+        this.requests = [];
+        this.origin = null;
+    }
+
+    goto(url) {
+        this.origin = new URL(url).origin;
+        return this.page.goto(url, { waitUntil: "load" });
+    }
+
+    reload() { return this.page.reload({ waitUntil: "load" }); }
+    evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
+    $eval(selector, fn, ...args) { return this.page.$eval(selector, fn, ...args); }
+    $$eval(selector, fn, ...args) { return this.page.$$eval(selector, fn, ...args); }
+    click(selector) { return this.page.click(selector); }
+    focus(selector) { return this.page.focus(selector); }
+    type(text) { return this.page.keyboard.type(text); }
+    press(key) { return this.page.keyboard.press(key); }
+    waitForFunction(fn, { timeout = 20000 } = {}, ...args) { return this.page.waitForFunction(fn, { timeout }, ...args); }
+    screenshot(path, { fullPage = false } = {}) { return this.page.screenshot({ path, fullPage }); }
+    close() { return this.page.isClosed() ? undefined : this.page.close(); }
+    async isGone() { return this.page.isClosed(); }
+
+    async collectProblems() {
+        const outside = this.requests.filter((url) => !url.startsWith(this.origin) && !url.startsWith("data:"));
+        this.problems.push(...outside.map((url) => `request outside the site: ${url}`));
+        this.requests = [];
+    }
+
+    // The browser's own protocol, for what only Chromium can be asked.
+    cdp() { return this.page.createCDPSession(); }
+}
+
+// ---- WebKitGTK, through WebKitWebDriver ----
+
+const KEYS = { Tab: Key.TAB, ArrowDown: Key.ARROW_DOWN, ArrowUp: Key.ARROW_UP, ArrowLeft: Key.ARROW_LEFT,
+    ArrowRight: Key.ARROW_RIGHT, Space: Key.SPACE, Enter: Key.ENTER, Escape: Key.ESCAPE };
+
+function freePort() {
+    return new Promise((resolve) => {
+        const server = createServer().listen(0, "127.0.0.1", () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
+    });
+}
+
+async function waitFor(test, what, ms = 20000) {
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) {
+        if (await test())
+            return;
+    }
+    throw new Error(`${what} did not happen in ${ms} ms`);
+}
+
+// One X display and one WebKitWebDriver for every WebKit browser of a run:
+// the display is big enough for an iPad at twice its density.
+let driverService;
+async function webKitDriver() {
+    if (driverService)
+        return driverService;
+    const work = mkdtempSync(join(tmpdir(), "ombrix-webkit-"));
+    const displayFile = join(work, "display");
+    const xvfb = spawn("sh", ["-c", `exec Xvfb -displayfd 3 -screen 0 2880x2880x24 -dpi 96 -nolisten tcp 3>"${displayFile}"`],
+        { stdio: "ignore" });
+    await waitFor(() => existsSync(displayFile) && readFileSync(displayFile, "utf8").trim() !== "", "Xvfb starting");
+    const display = `:${readFileSync(displayFile, "utf8").trim()}`;
+    const port = await freePort();
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+        stdio: ["ignore", "ignore", "inherit"],
+        env: { ...process.env, DISPLAY: display, GDK_BACKEND: "x11" },
+    });
+    const url = `http://127.0.0.1:${port}`;
+    await waitFor(() => fetch(`${url}/status`).then((r) => r.ok, () => false), "WebKitWebDriver answering");
+    const stop = () => {
+        driver.kill();
+        xvfb.kill();
+        rmSync(work, { recursive: true, force: true });
+    };
+    process.on("exit", stop);
+    driverService = { url, work };
+    return driverService;
+}
+
+class WebKitBrowser {
+    constructor(profile) {
+        this.profile = profile;
+        this.pages = new Set();
+        this.name = "webkit";
+    }
+
+    // Each page is a session of its own, a browser process on this profile's
+    // data: closing the page ends the process, and the next page on the same
+    // profile is the same visitor coming back.
+    async newPage(viewport = DESKTOP, { beforeLoad } = {}) {
+        const service = await webKitDriver();
+        const session = mkdtempSync(join(service.work, "page-"));
+        const console = join(session, "console.log");
+        writeFileSync(console, "");
+        const args = [join(here, "webkit_browser.py"), "--automation",
+            `--size=${viewport.width}x${viewport.height}`, `--scale=${viewport.deviceScaleFactor || 1}`,
+            `--data=${this.profile}`, `--console=${console}`];
+        if (beforeLoad) {
+            const script = join(session, "before-load.js");
+            writeFileSync(script, `(${beforeLoad})();`);
+            args.push(`--user-script=${script}`);
+        }
+        const driver = await new Builder().usingServer(service.url).withCapabilities({
+            browserName: "OmbrixWebKit",
+            "webkitgtk:browserOptions": { binary: "/usr/bin/python3", args },
+        }).build();
+        const page = new WebKitPage(driver, console);
+        this.pages.add(page);
+        page.onClose = () => this.pages.delete(page);
+        return page;
+    }
+
+    async closePages() {
+        for (const page of [...this.pages])
+            await page.close();
+    }
+
+    close() {
+        return this.closePages();
+    }
+}
+
+// A function and its arguments as a script WebDriver runs; promises are
+// waited for.
+const script = (fn, prefix = "") => `return (${fn}).apply(null, ${prefix}[...arguments])`;
+
+class WebKitPage {
+    constructor(driver, consoleFile) {
+        this.driver = driver;
+        this.consoleFile = consoleFile;
+        this.problems = [];
+        this.closed = false;
+        this.origin = null;
+    }
+
+    async waitForLoad() {
+        await waitFor(() => this.driver.executeScript("return document.readyState === 'complete'"), "the page loading");
+    }
+
+    async goto(url) {
+        this.origin = new URL(url).origin;
+        await this.driver.get(url);
+        await this.waitForLoad();
+    }
+
+    async reload() {
+        await this.driver.navigate().refresh();
+        await this.waitForLoad();
+    }
+
+    evaluate(fn, ...args) {
+        return typeof fn === "string" ? this.driver.executeScript(fn) : this.driver.executeScript(script(fn), ...args);
+    }
+
+    async $eval(selector, fn, ...args) {
+        const found = await this.driver.executeScript("return document.querySelector(arguments[0]) !== null", selector);
+        if (!found)
+            throw new Error(`no element matches ${selector}`);
+        return this.driver.executeScript(
+            `const element = document.querySelector(arguments[0]); return (${fn}).apply(null, [element, ...[...arguments].slice(1)])`,
+            selector, ...args);
+    }
+
+    $$eval(selector, fn, ...args) {
+        return this.driver.executeScript(
+            `const elements = [...document.querySelectorAll(arguments[0])]; return (${fn}).apply(null, [elements, ...[...arguments].slice(1)])`,
+            selector, ...args);
+    }
+
+    async click(selector) {
+        await (await this.driver.findElement(By.css(selector))).click();
+        await this.settle();
+    }
+
+    async focus(selector) {
+        await this.driver.executeScript("document.querySelector(arguments[0]).focus()", selector);
+    }
+
+    async type(text) {
+        await this.driver.actions().sendKeys(text).perform();
+        await this.settle();
+    }
+
+    async press(key) {
+        await this.driver.actions().sendKeys(KEYS[key] ?? key).perform();
+        await this.settle();
+    }
+
+    // What a user's action set off, handled: a frame, then a task.
+    async settle() {
+        if (await this.isGone())
+            return;
+        await this.driver.executeScript("return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))")
+            .catch(() => {});
+    }
+
+    async waitForFunction(fn, { timeout = 20000 } = {}, ...args) {
+        await waitFor(() => this.driver.executeScript(script(fn), ...args), `${fn}`, timeout);
+    }
+
+    async screenshot(path) {
+        // A frame that was just laid out may not be on screen yet.
+        await this.driver.executeScript(
+            "return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))");
+        writeFileSync(path, Buffer.from(await this.driver.takeScreenshot(), "base64"));
+    }
+
+    // The page closed itself (window.close()): its window is gone.
+    async isGone() {
+        if (this.closed)
+            return true;
+        try {
+            await this.driver.getTitle();
+            return false;
+        } catch {
+            this.closed = true;
+            return true;
+        }
+    }
+
+    // What the page logged as an error or a warning, and any resource it
+    // loaded from outside its site (from the page's own resource timing,
+    // which counts what its service worker answered too).
+    async collectProblems() {
+        const logged = readFileSync(this.consoleFile, "utf8").split("\n")
+            .filter((line) => /CONSOLE (JS )?(ERROR|WARN)/i.test(line));
+        this.problems.push(...logged.map((line) => `console: ${line}`));
+        writeFileSync(this.consoleFile, "");
+        if (!await this.isGone() && this.origin) {
+            const outside = await this.driver.executeScript(`return performance.getEntriesByType("resource")
+                .map((entry) => entry.name).filter((url) => !url.startsWith(arguments[0]) && !url.startsWith("data:"))`,
+            this.origin);
+            this.problems.push(...outside.map((url) => `request outside the site: ${url}`));
+        }
+    }
+
+    async close() {
+        await this.driver.quit().catch(() => {});
+        this.closed = true;
+        this.onClose?.();
+    }
 }

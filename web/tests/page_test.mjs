@@ -2,7 +2,7 @@
 // tabbed through, on a desktop screen, at twice its density and on phones;
 // held to the forms it was made from and to the desktop build's results.
 //
-//   node page_test.mjs chromium|firefox BUILD_WEB_DIR LOAD_RESULTS [CASE...]
+//   node page_test.mjs chromium|firefox|webkit BUILD_WEB_DIR LOAD_RESULTS [CASE...]
 //
 // BUILD_WEB_DIR holds site/ and form-geometry.json; LOAD_RESULTS is what
 // the native load_table printed for load_cases.tsv. Screenshots are written
@@ -13,7 +13,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launch } from "./browsers.mjs";
+import { DESKTOP, launch } from "./browsers.mjs";
 import { serve } from "../serve.mjs";
 
 const [browserName, buildDir, resultsFile, ...only] = process.argv.slice(2);
@@ -38,28 +38,17 @@ function check(condition, message) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A page at a given screen; anything the page logs as an error, and any
-// request that leaves the site, fails the case.
-async function open(viewport = { width: 1280, height: 760, deviceScaleFactor: 1 }, { on = browser, at = origin } = {}) {
-    const page = await on.newPage();
-    const problems = [];
-    page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-    page.on("console", (message) => {
-        if (message.type() === "error" || message.type() === "warn")
-            problems.push(`console ${message.type()}: ${message.text()}`);
-    });
-    page.on("request", (request) => {
-        if (!request.url().startsWith(at) && !request.url().startsWith("data:"))
-            problems.push(`request outside the site: ${request.url()}`);
-    });
-    page.problems = problems;
-    await page.setViewport(viewport);
-    await page.goto(`${at}/`, { waitUntil: "load" });
-    await page.evaluate(() => document.fonts.ready);
+// A page at a given screen, its faces loaded; anything the page logs as an
+// error, and any request that leaves the site, fails the case (done()).
+async function open(viewport = DESKTOP, { on = browser, at = origin } = {}) {
+    const page = await on.newPage(viewport);
+    await page.goto(`${at}/`);
+    await page.evaluate(() => document.fonts.ready.then(() => true));
     return page;
 }
 
 async function done(page) {
+    await page.collectProblems();
     check(page.problems.length === 0, page.problems.join("\n"));
     await page.close();
 }
@@ -68,7 +57,7 @@ async function setEntry(page, id, text) {
     await page.$eval(`#${id}`, (entry) => { entry.value = ""; });
     await page.focus(`#${id}`);
     if (text)
-        await page.keyboard.type(text);
+        await page.type(text);
 }
 
 const result = (page) => page.$eval("#lblLoad", (output) => ({
@@ -111,9 +100,10 @@ function compareBoxes(form, measured, window) {
 }
 
 // Captions that do not fit their box: wider than it, or taller (more lines
-// than designed); a label designed for one line must not wrap.
-async function unfitCaptions(page, scope) {
-    return page.$$eval(`${scope} .client [id], ${scope} .client [data-name]`, (elements, scope) => {
+// than designed); a caption the form does not wrap (a button's, an option's,
+// a label's without word wrap) stays on one line.
+async function unfitCaptions(page, scope, form) {
+    return page.$$eval(`${scope} .client [id], ${scope} .client [data-name]`, (elements, scope, form) => {
         const bad = [];
         for (const element of elements) {
             const name = element.id || element.dataset.name;
@@ -126,6 +116,9 @@ async function unfitCaptions(page, scope) {
             const ink = range.getBoundingClientRect();
             if (ink.right > box.right + 0.5 || ink.left < box.left - 0.5 || ink.bottom > box.bottom + 0.5)
                 bad.push(`${name}: text ${ink.left.toFixed(1)}..${ink.right.toFixed(1)} x ..${ink.bottom.toFixed(1)}, box ${box.left}..${box.right} x ..${box.bottom}`);
+            const lines = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
+            if (form.controls[name] && !form.controls[name].wrap && lines > 1)
+                bad.push(`${name}: "${text.textContent.trim()}" breaks onto ${lines} lines`);
         }
         for (const legend of document.querySelectorAll(`${scope} legend`)) {
             const frame = legend.parentElement.getBoundingClientRect();
@@ -134,7 +127,7 @@ async function unfitCaptions(page, scope) {
                 bad.push(`${legend.parentElement.id} title runs out of its frame`);
         }
         return bad;
-    }, scope);
+    }, scope, form);
 }
 
 const cases = {
@@ -166,8 +159,7 @@ const cases = {
     async CalculateWorksFromTheFirstFrame() {
         // Calculate is clicked in the first frame that has it, before the
         // calculation's module can have loaded: the click must not be lost.
-        const page = await browser.newPage();
-        await page.evaluateOnNewDocument(() => {
+        const page = await browser.newPage(DESKTOP, { beforeLoad: () => {
             const tick = () => {
                 const button = document.getElementById("cmdCalcLoad");
                 if (button)
@@ -176,8 +168,8 @@ const cases = {
                     requestAnimationFrame(tick);
             };
             requestAnimationFrame(tick);
-        });
-        await page.goto(`${origin}/`, { waitUntil: "load" });
+        } });
+        await page.goto(`${origin}/`);
         await page.waitForFunction(() => document.getElementById("lblLoad").value !== "", { timeout: 5000 })
             .catch(() => {});
         const got = await result(page);
@@ -213,7 +205,7 @@ const cases = {
         const page = await open();
         const order = [await page.evaluate(() => document.activeElement.id)];
         for (let i = 0; i < 10; i++) {
-            await page.keyboard.press("Tab");
+            await page.press("Tab");
             order.push(await page.evaluate(() => document.activeElement.id || document.activeElement.value));
         }
         const want = geometry.main.tabstops.filter((name) => !name.startsWith("opt") || name === "optPilothouse");
@@ -226,10 +218,10 @@ const cases = {
         await page.focus("#optPilothouse input");
         const chosen = async () => page.evaluate(() =>
             `${document.activeElement.value}:${document.querySelector("#Form1 input[type=radio]:checked")?.value}`);
-        await page.keyboard.press("ArrowDown");
+        await page.press("ArrowDown");
         check(await chosen() === "optGalley:optGalley", `Down gave ${await chosen()}`);
-        await page.keyboard.press("ArrowUp");
-        await page.keyboard.press("ArrowUp");
+        await page.press("ArrowUp");
+        await page.press("ArrowUp");
         check(await chosen() === "optLowerDeck:optLowerDeck", `Up twice from Galley gave ${await chosen()}, not a wrap to Lower Deck`);
         await done(page);
     },
@@ -246,7 +238,7 @@ const cases = {
             await page.click("#cmdAbout");
             wrong.push(...compareBoxes(geometry.help, await boxes(page, ".OmbrixHelp", false, geometry.help), `help@${deviceScaleFactor}x`));
             wrong.push(...compareBoxes(geometry.about, await boxes(page, "#Form2", false, geometry.about), `about@${deviceScaleFactor}x`));
-            await page.screenshot({ path: join(shots, `${browserName}-desktop@${deviceScaleFactor}x.png`), fullPage: true });
+            await page.screenshot(join(shots, `${browserName}-desktop@${deviceScaleFactor}x.png`), { fullPage: true });
             await done(page);
         }
         check(wrong.length === 0, wrong.join("\n"));
@@ -256,8 +248,8 @@ const cases = {
         const page = await open();
         await page.click("#cmdHelp");
         await page.click("#cmdAbout");
-        const bad = [...await unfitCaptions(page, "#program"), ...await unfitCaptions(page, ".OmbrixHelp"),
-            ...await unfitCaptions(page, "#Form2")];
+        const bad = [...await unfitCaptions(page, "#program", geometry.main),
+            ...await unfitCaptions(page, ".OmbrixHelp", geometry.help), ...await unfitCaptions(page, "#Form2", geometry.about)];
         check(bad.length === 0, bad.join("\n"));
         await done(page);
     },
@@ -299,7 +291,7 @@ const cases = {
             "About, Close, About did not show the same window");
         const logo = await page.$eval("#Form2 img", (img) => img.complete && img.naturalWidth);
         check(logo === 300 || logo === 600, `the logo did not load (${logo})`);
-        await page.screenshot({ path: join(shots, `${browserName}-help-about.png`), fullPage: true });
+        await page.screenshot(join(shots, `${browserName}-help-about.png`), { fullPage: true });
         await done(page);
     },
 
@@ -310,10 +302,14 @@ const cases = {
         await setEntry(page, "txtLength", "7");
         // A window the page may close (Firefox lets a tab opened by its
         // driver be closed) closes; any other shows that the program ended.
-        const closed = new Promise((resolve) => page.once("close", () => resolve(true)));
         await page.click("#cmdExit").catch(() => {});
-        if (await Promise.race([closed, page.waitForSelector("#ended:not([hidden])").then(() => false, () => closed)]))
-            return;
+        let ended = false;
+        for (const end = Date.now() + 10000; !ended && Date.now() < end; await sleep(50)) {
+            if (await page.isGone())
+                return page.close();
+            ended = await page.evaluate(() => !document.getElementById("ended").hidden).catch(() => false);
+        }
+        check(ended, "Exit neither closed the window nor ended the program");
         const state = await page.evaluate(() => ({
             dialogs: [...document.querySelectorAll("dialog[open]")].length,
             mainShown: !document.getElementById("program").hidden,
@@ -323,9 +319,11 @@ const cases = {
         check(state.dialogs === 0 && !state.mainShown, `windows still shown after Exit: ${JSON.stringify(state)}`);
         check(state.focus === "ended" && state.kept === "", `after Exit: ${JSON.stringify(state)}`);
         await page.click("#startAgain");
-        await page.waitForSelector("#program:not([hidden])");
+        await page.waitForFunction(() => !document.getElementById("program").hidden);
         check(await page.evaluate(() => document.activeElement.id) === "txtLength", "starting again does not focus Length");
-        await page.problems.splice(0); // window.close() on a tab it did not open warns, as it should
+        // window.close() on a tab it did not open warns, as it should.
+        await page.collectProblems();
+        page.problems.splice(0);
         await done(page);
     },
 
@@ -353,14 +351,14 @@ const cases = {
                 return out;
             });
             wrong.push(...report.map((line) => `${width}x${height}: ${line}`));
-            await page.screenshot({ path: join(shots, `${browserName}-phone-${width}.png`), fullPage: true });
+            await page.screenshot(join(shots, `${browserName}-phone-${width}.png`), { fullPage: true });
             await page.click("#cmdHelp");
             await page.click("#cmdAbout");
             const dialogsFit = await page.evaluate(() => [...document.querySelectorAll("dialog[open]")]
                 .every((d) => d.getBoundingClientRect().right <= window.innerWidth && d.scrollWidth <= d.clientWidth));
             if (!dialogsFit)
                 wrong.push(`${width}x${height}: Help or About is wider than the screen`);
-            await page.screenshot({ path: join(shots, `${browserName}-phone-${width}-about.png`) });
+            await page.screenshot(join(shots, `${browserName}-phone-${width}-about.png`));
             await done(page);
         }
         check(wrong.length === 0, wrong.join("\n"));
@@ -438,7 +436,7 @@ const offlineCases = {
             const caches = await kept(page);
             check(caches.length === 1, `kept: ${caches}`);
             await stop();
-            await page.reload({ waitUntil: "load" });
+            await page.reload();
             check(await calculateGalley(page) === "706", "no result offline after a reload");
             await page.click("#cmdAbout");
             check(await page.$eval("#Form2 img", (img) => img.naturalWidth > 0), "the logo is missing offline");
@@ -447,7 +445,7 @@ const offlineCases = {
             visitor = await launch(browserName, { profile, keepProfile: true });
             page = await open(undefined, { on: visitor, at });
             check(await calculateGalley(page) === "706", "no result offline in a new browser process");
-            await page.screenshot({ path: join(shots, `${browserName}-offline.png`) });
+            await page.screenshot(join(shots, `${browserName}-offline.png`));
             await visitor.close();
         } finally {
             rmSync(profile, { recursive: true, force: true });
@@ -472,10 +470,11 @@ const offlineCases = {
             root = join(second, "site");
             const newFiles = new Set(JSON.parse(readFileSync(join(root, "sw.js"), "utf8").match(/const FILES = (.*);/)[1]));
             const page = await visitor.newPage();
-            const asked = [];
-            page.on("request", (request) => asked.push(new URL(request.url()).pathname.slice(1) || "./"));
-            await page.goto(`${at}/`, { waitUntil: "load" });
-            await page.evaluate(() => document.fonts.ready);
+            await page.goto(`${at}/`);
+            await page.evaluate(() => document.fonts.ready.then(() => true));
+            // What the page loaded, its service worker's answers included.
+            const asked = (await page.evaluate(() => performance.getEntriesByType("resource").map((entry) => entry.name)))
+                .map((url) => new URL(url).pathname.slice(1) || "./");
             const foreign = asked.filter((file) => !newFiles.has(file) && file !== "sw.js" && file !== "manifest.webmanifest"
                 && !file.startsWith("icons/"));
             check(foreign.length === 0, `the new page loaded files of no version of its own: ${foreign}`);
@@ -485,7 +484,7 @@ const offlineCases = {
             await page.waitForFunction((version) => caches.keys().then((keys) => keys.length === 1 && keys[0] === version),
                 { timeout: 20000 }, versionOf(root));
             await stop();
-            await page.reload({ waitUntil: "load" });
+            await page.reload();
             check(await page.evaluate(() => document.querySelector("link[rel=stylesheet]").getAttribute("href"))
                 .then((href) => newFiles.has(href)), "offline, the page is not the new version");
             check(await calculateGalley(page) === "706", "the new version does not calculate offline");
@@ -500,7 +499,7 @@ const offlineCases = {
 const chromiumCases = {
     async InstallableWithNothingBlocking() {
         const page = await open();
-        const session = await page.createCDPSession();
+        const session = await page.cdp();
         await kept(page); // the service worker is part of what installing needs
         const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
         check(installabilityErrors.length === 0, `installing is blocked: ${JSON.stringify(installabilityErrors)}`);
@@ -511,7 +510,7 @@ const chromiumCases = {
 
     async ForcedColoursComeThrough() {
         const page = await open();
-        const session = await page.createCDPSession();
+        const session = await page.cdp();
         await session.send("Emulation.setEmulatedMedia", { features: [{ name: "forced-colors", value: "active" }] });
         await setEntry(page, "txtLength", "1");
         await page.click("#cmdCalcLoad");
@@ -531,7 +530,7 @@ const chromiumCases = {
         check(colours.inside !== "rgb(128, 255, 255)" && colours.calc !== "rgb(128, 255, 128)",
             `designed colours kept in forced colours: ${JSON.stringify(colours)}`);
         check(colours.result !== "rgb(255, 255, 0)", `the result stays yellow in forced colours: ${JSON.stringify(colours)}`);
-        await page.screenshot({ path: join(shots, `${browserName}-forced-colours.png`) });
+        await page.screenshot(join(shots, `${browserName}-forced-colours.png`));
         await done(page);
     },
 };
@@ -549,6 +548,7 @@ for (const [name, run] of Object.entries(all)) {
         failed++;
         console.log(`FAIL ${browserName}/${name}\n${error.stack || error}`);
     }
+    await browser.closePages();
 }
 await browser.close();
 server.close();

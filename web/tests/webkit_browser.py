@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""A WebKit browser for the page's tests, started by WebKitWebDriver.
+
+WebKitGTK is the engine of Safari, and of every browser on an iPhone or an
+iPad. Its own MiniBrowser keeps a toolbar that makes the window at least
+447 px wide, and forgets its data when the session ends; this one is a bare
+window holding one view, so that the page gets exactly the size it asks for,
+and it keeps its data in a folder, so that a later session is the same
+visitor coming back (the service worker and its cache included).
+
+    webkit_browser.py --automation --size=WxH [--scale=N] --data=DIR
+                      [--console=FILE] [--user-script=FILE]
+
+--console writes what the page logs to the console, errors included, to
+FILE; --user-script runs a script before any of the page's own.
+"""
+import argparse
+import os
+import sys
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--automation", action="store_true")
+parser.add_argument("--size", default="1280x760")
+parser.add_argument("--scale", default="1")
+parser.add_argument("--data", required=True)
+parser.add_argument("--console")
+parser.add_argument("--user-script")
+args, _ = parser.parse_known_args()
+
+# The device scale is GTK's, and GTK reads it once, as it starts.
+os.environ["GDK_SCALE"] = args.scale
+os.environ.pop("GDK_DPI_SCALE", None)
+if args.console:
+    # The web process inherits this; it writes console messages to it.
+    log = os.open(args.console, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644)
+    os.dup2(log, 1)
+    os.dup2(log, 2)
+
+import gi  # noqa: E402
+
+gi.require_version("Gtk", "3.0")
+gi.require_version("WebKit2", "4.1")
+from gi.repository import Gtk, WebKit2  # noqa: E402
+
+# Text as Safari lays it out: glyphs at their fractional advances. A bare X
+# server has no settings daemon, and GTK's fallback, full hinting, has
+# WebKitGTK round every advance to a whole pixel, which widens small text by
+# up to a tenth. Slight hinting with greyscale smoothing is what GNOME and
+# other desktops set, and keeps the advances as the face gives them.
+fonts = Gtk.Settings.get_default()
+fonts.set_property("gtk-xft-antialias", 1)
+fonts.set_property("gtk-xft-hinting", 1)
+fonts.set_property("gtk-xft-hintstyle", "hintslight")
+fonts.set_property("gtk-xft-rgba", "none")
+width, height = (int(v) for v in args.size.split("x"))
+data = WebKit2.WebsiteDataManager(
+    base_data_directory=os.path.join(args.data, "data"),
+    base_cache_directory=os.path.join(args.data, "cache"))
+context = WebKit2.WebContext(website_data_manager=data)
+context.set_automation_allowed(True)
+content = WebKit2.UserContentManager()
+if args.user_script:
+    with open(args.user_script, encoding="utf-8") as source:
+        content.add_script(WebKit2.UserScript(
+            source.read(), WebKit2.UserContentInjectedFrames.TOP_FRAME,
+            WebKit2.UserScriptInjectionTime.START, None, None))
+windows = []
+
+
+def new_view(_session):
+    settings = WebKit2.Settings(enable_write_console_messages_to_stdout=bool(args.console),
+                                enable_developer_extras=False)
+    view = WebKit2.WebView(web_context=context, user_content_manager=content,
+                           settings=settings, is_controlled_by_automation=True)
+    window = Gtk.Window()
+    window.set_default_size(width, height)
+    window.add(view)
+    window.connect("destroy", lambda _w: windows.remove(window) or (windows or Gtk.main_quit()))
+    view.connect("close", lambda _v: window.destroy())
+    windows.append(window)
+    window.show_all()
+    return view
+
+
+def automation_started(_context, session):
+    info = WebKit2.ApplicationInfo()
+    info.set_name("OmbrixWebKit")
+    info.set_version(1, 0, 0)
+    session.set_application_info(info)
+    session.connect("create-web-view", new_view)
+
+
+context.connect("automation-started", automation_started)
+if not args.automation:
+    sys.exit("webkit_browser.py is started by WebKitWebDriver (--automation)")
+Gtk.main()
