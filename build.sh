@@ -21,7 +21,8 @@
 #   ./build.sh bench   the start-up benchmark against a minimal Qt window
 #   ./build.sh web     the web edition: the site in build-web/web/site (static
 #                      files), then its tests: the calculation in WebAssembly
-#                      under node, and the page in Chromium and Firefox ESR
+#                      under node, and the page in Chromium, Firefox ESR and
+#                      WebKitGTK
 #   ./build.sh serve [PORT]
 #                      builds the site and serves it on 127.0.0.1 (port 8080)
 #   ./build.sh web-bench
@@ -49,10 +50,13 @@ CROSS_PACKAGES=(crossbuild-essential-@ qt6-base-dev:@ libxcb1-dev:@)
 CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user xvfb x11-utils openbox xdotool imagemagick
     lintian diffoscope-minimal)
 # The web edition: Emscripten (with node's acorn module, which its optimiser
-# needs), the faces and their tools, and the browsers its tests drive. The
+# needs), the faces and their tools, and the browsers its tests drive
+# (Chromium, Firefox ESR, and WebKitGTK with its WebDriver and the GTK
+# bindings of the small browser the WebKit tests start). The
 # tests' npm packages are pinned in package-lock.json.
 WEB_PACKAGES=(cmake make g++ emscripten node-acorn python3-fonttools python3-brotli fonts-wine fonts-liberation)
-WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr fonts-dejavu-core iproute2 util-linux
+WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi
+    fonts-dejavu-core iproute2 util-linux
     orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xvfb x11-utils openbox xdotool)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
 # GoogleTest, Wine to run the results on a private X11 desktop, and the tools
