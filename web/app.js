@@ -91,19 +91,48 @@
     // once and Close only hides it. Opening one that is open brings it to the
     // front. Each opens beside the main window where the screen has room for
     // it, and over its top left part where it has not; on a phone the style
-    // sheet puts it over the page.
-    const wide = window.matchMedia("(min-width: 435px)");
+    // sheet puts it over the page. One that opens while the other is open
+    // cascades from it, as desktop windows do, so that both title bars show;
+    // a click or the focus in a window that is behind brings it to the top.
+    const wide = window.matchMedia("@DESIGN_LAYOUT@");
     let help = null;
 
+    // Windows are stacked in the order they were last opened, clicked or
+    // tabbed into, the latest on top.
+    let front = 0;
+    const raise = (dialog) => { dialog.style.zIndex = String(++front); };
+    const depth = (dialog) => Number(dialog.style.zIndex || 0);
+
+    // A window opens at the next place down the cascade from the window on
+    // top, and at the first place again where it would leave the screen.
     function place(dialog) {
-        if (!wide.matches) {
-            dialog.style.left = dialog.style.top = "";
+        const top = [...document.querySelectorAll("dialog[open]")].filter((other) => other !== dialog)
+            .sort((a, b) => depth(a) - depth(b)).at(-1);
+        let step = top ? Number(top.style.getPropertyValue("--cascade") || 0) + 1 : 0;
+        for (;;) {
+            dialog.style.setProperty("--cascade", String(step));
+            if (!wide.matches) {
+                dialog.style.left = dialog.style.top = "";
+                if (step > 2) {
+                    step = 0;
+                    continue;
+                }
+                return;
+            }
+            const program = control("program").getBoundingClientRect();
+            const beside = program.right + 16 + dialog.offsetWidth <= document.documentElement.clientWidth;
+            const cascade = step * (control("Form1-caption").offsetHeight + 8);
+            const left = (beside ? program.right + 16 : program.left + 24) + cascade;
+            const top = program.top + (beside ? 0 : 64) + cascade;
+            if (step > 0 && (left + dialog.offsetWidth > document.documentElement.clientWidth
+                || top + dialog.offsetHeight > window.innerHeight)) {
+                step = 0;
+                continue;
+            }
+            dialog.style.left = `${window.scrollX + left}px`;
+            dialog.style.top = `${window.scrollY + top}px`;
             return;
         }
-        const program = control("program").getBoundingClientRect();
-        const beside = program.right + 16 + dialog.offsetWidth <= document.documentElement.clientWidth;
-        dialog.style.left = `${window.scrollX + (beside ? program.right + 16 : program.left + 24)}px`;
-        dialog.style.top = `${window.scrollY + program.top + (beside ? 0 : 64)}px`;
     }
 
     function bringToFront(dialog, opener) {
@@ -112,8 +141,17 @@
             dialog.show();
             place(dialog);
         }
+        raise(dialog);
         dialog.returnFocusTo = opener;
         dialog.querySelector("button").focus();
+    }
+
+    for (const type of ["pointerdown", "focusin"]) {
+        document.addEventListener(type, (event) => {
+            const dialog = event.target.closest?.("dialog[open]");
+            if (dialog && [...document.querySelectorAll("dialog[open]")].some((other) => depth(other) > depth(dialog)))
+                raise(dialog);
+        });
     }
 
     function closeDialog(dialog) {

@@ -311,6 +311,19 @@ def look_css(form, faces, scope, ids):
 
 # ---------------------------------------------------------------------------
 
+def layout_media(design_width):
+    """The two layouts, as media queries. The design, at one CSS px per
+    design px, where it fits and the pointer is fine (a mouse) or absent
+    (keys only); the touch layout wherever it does not fit or the primary
+    pointer is coarse (a finger), at any width."""
+    narrower = f"{design_width - 0.02:.2f}"
+    return {
+        "@DESIGN_LAYOUT@": f"(min-width: {design_width}px) and (pointer: fine), "
+                           f"(min-width: {design_width}px) and (pointer: none)",
+        "@TOUCH_LAYOUT@": f"(max-width: {narrower}px), (pointer: coarse)",
+    }
+
+
 def digest(data):
     return hashlib.sha256(data).hexdigest()[:12]
 
@@ -438,19 +451,24 @@ def main(source_dir, calc_mjs, out, mark=None):
     for key, (form, _) in forms.items():
         css.append(look_css(form, faces, scopes[key], key == "main"))
     css.append(f":where(#program) output {{ background-color: {colour(hex(start['backColour']))}; }}")
-    css.append("@media (min-width: %dpx) {" % forms["main"][0].rect()[2])
+    media = layout_media(forms["main"][0].rect()[2])
+    css.append("@media @DESIGN_LAYOUT@ {")
     for key, (form, _) in forms.items():
         css.append(layout_css(form, scopes[key], key == "main"))
     css.append("}")
     # One style sheet, the page's own rules first: one request before the
     # first frame rather than two.
     style = (HERE / "page.css").read_text() + "\n".join(css) + "\n"
+    for name, query in media.items():
+        style = style.replace(name, query)
     if mark:
         style += f"/* {mark} */\n"
     site.publish("style.css", style.encode())
 
     app = (HERE / "app.js").read_text()
     app = app.replace("./calc_module.mjs", "./" + site.names["calc_module.mjs"])
+    for name, query in media.items():
+        app = app.replace(name, query)
     site.publish("app.js", app.encode())
 
     main_form, main_tabs = forms["main"]

@@ -53,15 +53,7 @@ export async function launch(name, { profile, keepProfile = false } = {}) {
     const userDataDir = profile || mkdtempSync(join(tmpdir(), `ombrix-${name}-`));
     const browser = name === "webkit"
         ? new WebKitBrowser(userDataDir)
-        : new PuppeteerBrowser(await puppeteer.launch({
-            browser: PUPPETEER[name].browser,
-            executablePath: PUPPETEER[name].executablePath,
-            headless: true,
-            args: PUPPETEER[name].args,
-            extraPrefsFirefox: PUPPETEER[name].extraPrefsFirefox,
-            userDataDir,
-            protocolTimeout: 60000,
-        }), name);
+        : new PuppeteerBrowser(await launchPuppeteer(name, userDataDir), name);
     browser.profile = userDataDir;
     const close = browser.close.bind(browser);
     browser.close = async () => {
@@ -73,6 +65,24 @@ export async function launch(name, { profile, keepProfile = false } = {}) {
 }
 
 // ---- Chromium and Firefox, through puppeteer-core ----
+
+function launchPuppeteer(name, userDataDir, extraPrefsFirefox = {}) {
+    return puppeteer.launch({
+        browser: PUPPETEER[name].browser,
+        executablePath: PUPPETEER[name].executablePath,
+        headless: true,
+        args: PUPPETEER[name].args,
+        extraPrefsFirefox: { ...PUPPETEER[name].extraPrefsFirefox, ...extraPrefsFirefox },
+        userDataDir,
+        protocolTimeout: 60000,
+    });
+}
+
+// A touch screen. Chromium emulates one for a page (its primary pointer is
+// then coarse). Firefox's pointer is a preference of the whole browser: its
+// touch pages open in a second Firefox, with a profile of its own, whose
+// primary pointer is coarse (1) and cannot hover.
+const FIREFOX_TOUCH = { "ui.primaryPointerCapabilities": 1, "ui.allPointerCapabilities": 1 };
 
 class PuppeteerBrowser {
     constructor(browser, name) {
@@ -88,10 +98,22 @@ class PuppeteerBrowser {
         this.pages.clear();
     }
 
+    get emulatesTouch() { return true; }
+
+    async touchBrowser() {
+        if (this.name !== "firefox")
+            return this.browser;
+        if (!this.touchTwin) {
+            this.touchProfile = mkdtempSync(join(tmpdir(), "ombrix-firefox-touch-"));
+            this.touchTwin = await launchPuppeteer("firefox", this.touchProfile, FIREFOX_TOUCH);
+        }
+        return this.touchTwin;
+    }
+
     // A page at a given screen. beforeLoad runs in every document the page
     // loads, before the document's own scripts.
     async newPage(viewport = DESKTOP, { beforeLoad } = {}) {
-        const page = await this.browser.newPage();
+        const page = await (viewport.hasTouch ? await this.touchBrowser() : this.browser).newPage();
         const wrapped = new PuppeteerPage(page);
         this.pages.add(wrapped);
         page.on("pageerror", (error) => wrapped.problems.push(`page error: ${error.message}`));
@@ -106,7 +128,11 @@ class PuppeteerBrowser {
         return wrapped;
     }
 
-    close() {
+    async close() {
+        if (this.touchTwin) {
+            await this.touchTwin.close();
+            rmSync(this.touchProfile, { recursive: true, force: true });
+        }
         return this.browser.close();
     }
 }
@@ -230,6 +256,10 @@ class WebKitBrowser {
         page.onClose = () => this.pages.delete(page);
         return page;
     }
+
+    // WebKitGTK takes its pointer from the devices it finds, and Xvfb has a
+    // mouse only.
+    get emulatesTouch() { return false; }
 
     async closePages() {
         for (const page of [...this.pages])

@@ -327,12 +327,18 @@ const cases = {
         await done(page);
     },
 
-    async PhonesFitWithoutSidewaysScrolling() {
+    async TouchScreensOfEverySizeGetTheTouchLayout() {
         const wrong = [];
-        for (const [width, height] of [[360, 640], [412, 915]]) {
+        for (const { name, width, height, coarse } of TOUCH_SCREENS) {
+            if (coarse && !browser.emulatesTouch) {
+                console.log(`SKIP ${browserName}/${name}: this browser cannot be given a coarse pointer`);
+                continue;
+            }
             const page = await open({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
             const report = await page.evaluate(() => {
                 const out = [];
+                if (getComputedStyle(document.getElementById("txtLength")).position === "absolute")
+                    out.push("the design is shown, not the touch layout");
                 if (document.documentElement.scrollWidth > window.innerWidth)
                     out.push(`page is ${document.documentElement.scrollWidth} px wide`);
                 for (const element of document.querySelectorAll("#Form1 input.entry, #Form1 .option, #Form1 button")) {
@@ -342,23 +348,66 @@ const cases = {
                     if (box.right > window.innerWidth)
                         out.push(`${element.id} runs off the screen`);
                 }
+                for (const element of document.querySelectorAll("#Form1 *, .caption")) {
+                    const own = [...element.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.textContent.trim());
+                    if ((own || element.matches("input.entry")) && parseFloat(getComputedStyle(element).fontSize) < 16)
+                        out.push(`${element.id || element.className} text is ${getComputedStyle(element).fontSize}`);
+                }
                 for (const entry of document.querySelectorAll("#Form1 input.entry")) {
-                    if (parseFloat(getComputedStyle(entry).fontSize) < 16)
-                        out.push(`${entry.id} text is ${getComputedStyle(entry).fontSize}`);
                     if (entry.inputMode === "decimal" || entry.inputMode === "numeric")
                         out.push(`${entry.id} asks for a keypad without a period`);
                 }
                 return out;
             });
-            wrong.push(...report.map((line) => `${width}x${height}: ${line}`));
-            await page.screenshot(join(shots, `${browserName}-phone-${width}.png`), { fullPage: true });
+            wrong.push(...report.map((line) => `${name} ${width}x${height}: ${line}`));
+            await page.screenshot(join(shots, `${browserName}-${name}.png`), { fullPage: true });
             await page.click("#cmdHelp");
             await page.click("#cmdAbout");
-            const dialogsFit = await page.evaluate(() => [...document.querySelectorAll("dialog[open]")]
-                .every((d) => d.getBoundingClientRect().right <= window.innerWidth && d.scrollWidth <= d.clientWidth));
-            if (!dialogsFit)
-                wrong.push(`${width}x${height}: Help or About is wider than the screen`);
-            await page.screenshot(join(shots, `${browserName}-phone-${width}-about.png`));
+            const dialogs = await page.evaluate(() => [...document.querySelectorAll("dialog[open]")].flatMap((dialog) => {
+                const out = [];
+                const box = dialog.getBoundingClientRect();
+                if (box.right > window.innerWidth || dialog.scrollWidth > dialog.clientWidth)
+                    out.push(`${dialog.querySelector(".caption").textContent} is wider than the screen`);
+                const close = dialog.querySelector("button").getBoundingClientRect();
+                if (close.height < 44 || close.width < 44)
+                    out.push(`${dialog.querySelector(".caption").textContent}'s Close is ${close.width}x${close.height}`);
+                return out;
+            }));
+            wrong.push(...dialogs.map((line) => `${name} ${width}x${height}: ${line}`));
+            await page.screenshot(join(shots, `${browserName}-${name}-about.png`));
+            await done(page);
+        }
+        // With a mouse, a wide window keeps the design at one to one.
+        const page = await open({ width: 1024, height: 768, deviceScaleFactor: 1 });
+        const design = await page.evaluate(() => [getComputedStyle(document.getElementById("txtLength")).position,
+            document.getElementById("Form1").clientWidth]);
+        if (design.join() !== `absolute,${geometry.main.size[0]}`)
+            wrong.push(`1024x768 with a mouse: ${design}, not the design`);
+        await done(page);
+        check(wrong.length === 0, wrong.join("\n"));
+    },
+
+    async HelpAndAboutOpenedTogetherShowBothTitleBars() {
+        const wrong = [];
+        for (const viewport of [DESKTOP, { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true }]) {
+            const page = await open(viewport);
+            // Help, About; then Help brought to the top by its title bar,
+            // closed, and opened again over About.
+            for (const step of [["#cmdHelp", "#cmdAbout"], [".OmbrixHelp .caption", ".OmbrixHelp button", "#cmdHelp"]]) {
+                for (const selector of step)
+                    await page.click(selector);
+                const hidden = await page.evaluate(() => [...document.querySelectorAll("dialog[open]")].filter((dialog) => {
+                    const caption = dialog.querySelector(".caption").getBoundingClientRect();
+                    // The caption's left and right ends, where a title shows.
+                    return [caption.left + 4, caption.right - 4].some((x) => {
+                        const seen = document.elementFromPoint(x, caption.top + caption.height / 2);
+                        return !seen || seen.closest("dialog") !== dialog;
+                    });
+                }).map((dialog) => dialog.querySelector(".caption").textContent));
+                if (hidden.length)
+                    wrong.push(`${viewport.width}px after ${step.join(", ")}: the title bar of ${hidden.join(", ")} is covered`);
+            }
+            await page.screenshot(join(shots, `${browserName}-cascade-${viewport.width}.png`));
             await done(page);
         }
         check(wrong.length === 0, wrong.join("\n"));
@@ -394,7 +443,9 @@ const cases = {
                 // exactly those five at the design's size. Phones get 44 px.
                 const designed = 'target-size: input[value="optPilothouse"], input[value="optGalley"], '
                     + 'input[value="optUpperDeck"], input[value="optMidDeck"], input[value="optLowerDeck"]';
-                wrong.push(...violations.filter((v) => !(viewport.width >= 435 && v === designed))
+                const designShown = await page.evaluate(() =>
+                    getComputedStyle(document.getElementById("txtLength")).position === "absolute");
+                wrong.push(...violations.filter((v) => !(designShown && v === designed))
                     .map((v) => `${viewport.width}px ${step}: ${v}`));
             }
             await done(page);
@@ -402,6 +453,17 @@ const cases = {
         check(wrong.length === 0, wrong.join("\n"));
     },
 };
+
+// Touch screens: phones, whose width alone calls for the touch layout, and
+// tablets and a touch laptop, where only the coarse pointer does.
+const TOUCH_SCREENS = [
+    { name: "phone-360", width: 360, height: 640, coarse: false },
+    { name: "phone-412", width: 412, height: 915, coarse: false },
+    { name: "tablet-portrait", width: 768, height: 1024, coarse: true },
+    { name: "tablet-landscape", width: 1024, height: 768, coarse: true },
+    { name: "tablet-large", width: 1024, height: 1366, coarse: true },
+    { name: "touch-laptop", width: 1280, height: 800, coarse: true },
+];
 
 // Calculates 1 x 1 x 1 m of galley and gives the caption.
 async function calculateGalley(page) {
