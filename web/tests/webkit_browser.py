@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""A WebKit browser for the page's tests, started by WebKitWebDriver.
+"""A WebKit browser for the page's tests, started by WebKitWebDriver, or on
+its own with a page to show.
 
 WebKitGTK is the engine of Safari, and of every browser on an iPhone or an
 iPad. Its own MiniBrowser keeps a toolbar that makes the window at least
@@ -10,6 +11,7 @@ visitor coming back (the service worker and its cache included).
 
     webkit_browser.py --automation --size=WxH [--scale=N] --data=DIR
                       [--console=FILE] [--user-script=FILE]
+    webkit_browser.py --url=URL --size=WxH --data=DIR
 
 --console writes what the page logs to the console, errors included, to
 FILE; --user-script runs a script before any of the page's own.
@@ -20,6 +22,7 @@ import sys
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--automation", action="store_true")
+parser.add_argument("--url")
 parser.add_argument("--size", default="1280x760")
 parser.add_argument("--scale", default="1")
 parser.add_argument("--data", required=True)
@@ -67,12 +70,12 @@ if args.user_script:
 windows = []
 
 
-def new_view(_session):
+def new_view(_session=None):
     settings = WebKit2.Settings(enable_write_console_messages_to_stdout=bool(args.console),
                                 enable_developer_extras=False)
     view = WebKit2.WebView(web_context=context, user_content_manager=content,
-                           settings=settings, is_controlled_by_automation=True)
-    window = Gtk.Window()
+                           settings=settings, is_controlled_by_automation=args.automation)
+    window = Gtk.Window(title="WebKit")
     window.set_default_size(width, height)
     window.add(view)
     window.connect("destroy", lambda _w: windows.remove(window) or (windows or Gtk.main_quit()))
@@ -90,7 +93,10 @@ def automation_started(_context, session):
     session.connect("create-web-view", new_view)
 
 
-context.connect("automation-started", automation_started)
-if not args.automation:
-    sys.exit("webkit_browser.py is started by WebKitWebDriver (--automation)")
+if args.automation:
+    context.connect("automation-started", automation_started)
+elif args.url:
+    new_view().load_uri(args.url)
+else:
+    sys.exit(__doc__)
 Gtk.main()
