@@ -11,7 +11,7 @@
 import puppeteer from "puppeteer-core";
 import { Builder, By, Key } from "selenium-webdriver";
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -195,33 +195,63 @@ async function waitFor(test, what, ms = 20000) {
     throw new Error(`${what} did not happen in ${ms} ms`);
 }
 
-// One X display and one WebKitWebDriver for every WebKit browser of a run:
-// the display is big enough for an iPad at twice its density.
-let driverService;
-async function webKitDriver() {
-    if (driverService)
-        return driverService;
-    const work = mkdtempSync(join(tmpdir(), "ombrix-webkit-"));
-    const displayFile = join(work, "display");
-    const xvfb = spawn("sh", ["-c", `exec Xvfb -displayfd 3 -screen 0 2880x2880x24 -dpi 96 -nolisten tcp 3>"${displayFile}"`],
-        { stdio: "ignore" });
-    await waitFor(() => existsSync(displayFile) && readFileSync(displayFile, "utf8").trim() !== "", "Xvfb starting");
-    const display = `:${readFileSync(displayFile, "utf8").trim()}`;
+// The displays WebKit's pages open on, each with one WebKitWebDriver, made
+// when first needed and shared by every WebKit browser of a run:
+//   - for a mouse, an X server (Xvfb) big enough for an iPad at twice its
+//     density; the page's density is GTK's scale, set per page;
+//   - for a touch screen, a headless Wayland compositor (weston) with no
+//     input device at all, one for each density (the compositor's scale).
+//     WebKitGTK takes a seat with no pointing device for a touch screen: its
+//     primary pointer is then coarse and cannot hover, and touch events are
+//     on, as on a phone or a tablet. WebDriver's clicks and keys reach the
+//     page through WebKit's automation, not through the seat.
+const driverServices = new Map();
+let driverWork;
+
+async function startDriver(env) {
     const port = await freePort();
-    const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-        stdio: ["ignore", "ignore", "inherit"],
-        env: { ...process.env, DISPLAY: display, GDK_BACKEND: "x11" },
-    });
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: ["ignore", "ignore", "inherit"], env });
     const url = `http://127.0.0.1:${port}`;
     await waitFor(() => fetch(`${url}/status`).then((r) => r.ok, () => false), "WebKitWebDriver answering");
-    const stop = () => {
-        driver.kill();
-        xvfb.kill();
-        rmSync(work, { recursive: true, force: true });
-    };
-    process.on("exit", stop);
-    driverService = { url, work };
-    return driverService;
+    return { url, driver };
+}
+
+async function webKitDriver({ hasTouch = false, deviceScaleFactor = 1 } = {}) {
+    const key = hasTouch ? `touch@${deviceScaleFactor}` : "mouse";
+    if (driverServices.has(key))
+        return driverServices.get(key);
+    if (!driverWork) {
+        driverWork = mkdtempSync(join(tmpdir(), "ombrix-webkit-"));
+        process.on("exit", () => {
+            for (const service of driverServices.values())
+                service.processes.forEach((child) => child.kill());
+            rmSync(driverWork, { recursive: true, force: true });
+        });
+    }
+    const work = mkdtempSync(join(driverWork, `${key}-`));
+    const env = { ...process.env };
+    let display;
+    if (hasTouch) {
+        env.XDG_RUNTIME_DIR = join(work, "runtime");
+        mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
+        display = spawn("weston", ["--backend=headless-backend.so", "--socket=wayland-ombrix", "--idle-time=0",
+            "--no-config", "--width=2880", "--height=2880", `--scale=${deviceScaleFactor}`],
+        { stdio: "ignore", env });
+        await waitFor(() => existsSync(join(env.XDG_RUNTIME_DIR, "wayland-ombrix")), "weston starting");
+        delete env.DISPLAY;
+        Object.assign(env, { WAYLAND_DISPLAY: "wayland-ombrix", GDK_BACKEND: "wayland" });
+    } else {
+        const displayFile = join(work, "display");
+        display = spawn("sh", ["-c", `exec Xvfb -displayfd 3 -screen 0 2880x2880x24 -dpi 96 -nolisten tcp 3>"${displayFile}"`],
+            { stdio: "ignore" });
+        await waitFor(() => existsSync(displayFile) && readFileSync(displayFile, "utf8").trim() !== "", "Xvfb starting");
+        delete env.WAYLAND_DISPLAY;
+        Object.assign(env, { DISPLAY: `:${readFileSync(displayFile, "utf8").trim()}`, GDK_BACKEND: "x11" });
+    }
+    const { url, driver } = await startDriver(env);
+    const service = { url, work: driverWork, scaled: !hasTouch, processes: [driver, display] };
+    driverServices.set(key, service);
+    return service;
 }
 
 class WebKitBrowser {
@@ -235,13 +265,14 @@ class WebKitBrowser {
     // data: closing the page ends the process, and the next page on the same
     // profile is the same visitor coming back.
     async newPage(viewport = DESKTOP, { beforeLoad } = {}) {
-        const service = await webKitDriver();
+        const service = await webKitDriver(viewport);
         const session = mkdtempSync(join(service.work, "page-"));
         const console = join(session, "console.log");
         writeFileSync(console, "");
-        const args = [join(here, "webkit_browser.py"), "--automation",
-            `--size=${viewport.width}x${viewport.height}`, `--scale=${viewport.deviceScaleFactor || 1}`,
+        const args = [join(here, "webkit_browser.py"), "--automation", `--size=${viewport.width}x${viewport.height}`,
             `--data=${this.profile}`, `--console=${console}`];
+        if (service.scaled)
+            args.push(`--scale=${viewport.deviceScaleFactor || 1}`);
         if (beforeLoad) {
             const script = join(session, "before-load.js");
             writeFileSync(script, `(${beforeLoad})();`);
@@ -257,9 +288,7 @@ class WebKitBrowser {
         return page;
     }
 
-    // WebKitGTK takes its pointer from the devices it finds, and Xvfb has a
-    // mouse only.
-    get emulatesTouch() { return false; }
+    get emulatesTouch() { return true; }
 
     async closePages() {
         for (const page of [...this.pages])

@@ -24,15 +24,18 @@ parser = argparse.ArgumentParser()
 parser.add_argument("--automation", action="store_true")
 parser.add_argument("--url")
 parser.add_argument("--size", default="1280x760")
-parser.add_argument("--scale", default="1")
+parser.add_argument("--scale")
 parser.add_argument("--data", required=True)
 parser.add_argument("--console")
 parser.add_argument("--user-script")
 args, _ = parser.parse_known_args()
 
-# The device scale is GTK's, and GTK reads it once, as it starts.
-os.environ["GDK_SCALE"] = args.scale
+# On X11 the device scale is GTK's, read once as it starts; on Wayland it
+# is the compositor's.
+os.environ.pop("GDK_SCALE", None)
 os.environ.pop("GDK_DPI_SCALE", None)
+if args.scale:
+    os.environ["GDK_SCALE"] = args.scale
 if args.console:
     # The web process inherits this; it writes console messages to it.
     log = os.open(args.console, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o644)
