@@ -98,8 +98,6 @@ class PuppeteerBrowser {
         this.pages.clear();
     }
 
-    get emulatesTouch() { return true; }
-
     async touchBrowser() {
         if (this.name !== "firefox")
             return this.browser;
@@ -287,8 +285,6 @@ class WebKitBrowser {
         page.onClose = () => this.pages.delete(page);
         return page;
     }
-
-    get emulatesTouch() { return true; }
 
     async closePages() {
         for (const page of [...this.pages])

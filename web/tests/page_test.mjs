@@ -329,11 +329,7 @@ const cases = {
 
     async TouchScreensOfEverySizeGetTheTouchLayout() {
         const wrong = [];
-        for (const { name, width, height, coarse } of TOUCH_SCREENS) {
-            if (coarse && !browser.emulatesTouch) {
-                console.log(`SKIP ${browserName}/${name}: this browser cannot be given a coarse pointer`);
-                continue;
-            }
+        for (const { name, width, height } of TOUCH_SCREENS) {
             const page = await open({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
             const report = await page.evaluate(() => {
                 const out = [];
@@ -457,12 +453,12 @@ const cases = {
 // Touch screens: phones, whose width alone calls for the touch layout, and
 // tablets and a touch laptop, where only the coarse pointer does.
 const TOUCH_SCREENS = [
-    { name: "phone-360", width: 360, height: 640, coarse: false },
-    { name: "phone-412", width: 412, height: 915, coarse: false },
-    { name: "tablet-portrait", width: 768, height: 1024, coarse: true },
-    { name: "tablet-landscape", width: 1024, height: 768, coarse: true },
-    { name: "tablet-large", width: 1024, height: 1366, coarse: true },
-    { name: "touch-laptop", width: 1280, height: 800, coarse: true },
+    { name: "phone-360", width: 360, height: 640 },
+    { name: "phone-412", width: 412, height: 915 },
+    { name: "tablet-portrait", width: 768, height: 1024 },
+    { name: "tablet-landscape", width: 1024, height: 768 },
+    { name: "tablet-large", width: 1024, height: 1366 },
+    { name: "touch-laptop", width: 1280, height: 800 },
 ];
 
 // Calculates 1 x 1 x 1 m of galley and gives the caption.
