@@ -99,7 +99,12 @@ def automation_started(_context, session):
 if args.automation:
     context.connect("automation-started", automation_started)
 elif args.url:
-    new_view().load_uri(args.url)
+    # As a browser does: the page has the keyboard, and its title is the
+    # window's.
+    shown = new_view()
+    shown.connect("notify::title", lambda view, _: view.get_toplevel().set_title(view.get_title() or ""))
+    shown.grab_focus()
+    shown.load_uri(args.url)
 else:
     sys.exit(__doc__)
 Gtk.main()
