@@ -42,7 +42,8 @@ async function firstVisitBytes() {
     const sent = [];
     const server = await serve(site, 0, (path, bytes) => sent.push([path, bytes]));
     const browser = await launch("chromium");
-    const page = await browser.newPage();
+    // Chromium's own interface (puppeteer's), under the tests' small one.
+    const page = await browser.browser.newPage();
     await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: "networkidle0" });
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 })
         .catch(() => console.log("(no service worker took the page over)"));
@@ -53,7 +54,7 @@ async function firstVisitBytes() {
 }
 
 async function frameTimes(url, browser) {
-    const context = await browser.createBrowserContext();
+    const context = await browser.browser.createBrowserContext();
     const page = await context.newPage();
     await page.setCacheEnabled(false);
     await page.evaluateOnNewDocument(() => {

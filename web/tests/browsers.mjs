@@ -7,7 +7,8 @@
 //             display of its own, since WebKitGTK has no headless mode
 //
 // launch(name) gives a browser with a profile of its own; browser.newPage()
-// gives a page, with the methods below, in the same profile.
+// gives a page, with the methods below, in the same profile. For Chromium and
+// Firefox, browser.browser is puppeteer's own, for what only it can do.
 import puppeteer from "puppeteer-core";
 import { Builder, By, Key } from "selenium-webdriver";
 import { spawn } from "node:child_process";
@@ -43,7 +44,6 @@ const PUPPETEER = {
         },
     },
 };
-export const BROWSERS = PUPPETEER;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
