@@ -18,6 +18,9 @@
 #                      cross-built with Qt for Windows (built once from
 #                      Debian's source, then cached), its tests under Wine,
 #                      and its ZIP
+#   ./build.sh windows-qt
+#                      only Qt for Windows, into its cache, at the lowest
+#                      priority (CI starts it in the background)
 #   ./build.sh bench   the start-up benchmark against a minimal Qt window
 #   ./build.sh web     the web edition: the site in build-web/web/site (static
 #                      files), then its tests: the calculation in WebAssembly
@@ -253,6 +256,11 @@ check)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
     exec ./tools/release-checks.sh
     ;;
+windows-qt)
+    install_missing "${WINDOWS_PACKAGES[@]}"
+    enable_debian_sources
+    nice -n 19 tools/windows/build-qt.sh
+    ;;
 windows)
     install_missing "${WINDOWS_PACKAGES[@]}"
     enable_debian_sources
@@ -310,7 +318,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|bench|web|serve [PORT]|web-bench" >&2
+    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|windows-qt|bench|web|serve [PORT]|web-bench" >&2
     exit 2
     ;;
 esac

@@ -20,12 +20,17 @@ options=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$here/qt-configure-options")
 key=$(printf '%s\n%s\n' "$version" "$options" | sha256sum | cut -c1-12)
 prefix=$cache/qt6-windows-${version%%+*}-$key
 
+mkdir -p "$cache"
+# One build at a time: a second run (CI starts one in the background early)
+# waits for the first and then finds its result.
+exec 9>"$cache/.qt6-windows-$key.lock"
+flock 9
+
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
 fi
 
-mkdir -p "$cache"
 work=$cache/qt6-windows-build-$key
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
