@@ -118,14 +118,17 @@ CASES = {
 # without a period, or leave out a dialog's name that repeats the button just
 # pressed ("Help"). On a page's second start
 # Orca says "Finished loading" rather than the focused entry again.
-WEB = os.environ.get("OMBRIX_ORCA_PAGE") == "1"
+# In WebKitGTK (OMBRIX_ORCA_PAGE=webkit) Orca names the page by its title at
+# the start and moves to the focused entry without a word.
+WEB = os.environ.get("OMBRIX_ORCA_PAGE") in ("1", "webkit")
+WEBKIT = os.environ.get("OMBRIX_ORCA_PAGE") == "webkit"
 
 
 def said(pattern):
     if not WEB:
         return pattern
     if pattern == r"Average Length text":
-        return r"Average Length entry|Finished loading"
+        return r"Average Length entry|Finished loading" + (r"|Kestrova Cooling Load Tallwick Metric" if WEBKIT else "")
     return (pattern.replace(r" text\. \| ", r" entry\.? (?:\| )?").replace(r" text\.", r" entry\.")
             .replace(r"\. \| Close", r"\.? \| Close").replace("Help dialog", "(?:Help )?dialog"))
 
