@@ -225,6 +225,10 @@ async function webKitDriver({ hasTouch = false, deviceScaleFactor = 1 } = {}) {
                 service.processes.forEach((child) => child.kill());
             rmSync(driverWork, { recursive: true, force: true });
         });
+        // Ended by CTest's timeout, the run still ends the displays and
+        // drivers it started.
+        for (const signal of ["SIGTERM", "SIGINT"])
+            process.once(signal, () => process.exit(143));
     }
     const work = mkdtempSync(join(driverWork, `${key}-`));
     const env = { ...process.env };
