@@ -1,0 +1,63 @@
+"""The site's files, named by a hash of their contents, so that a page only
+ever asks for the files of its own version; index.html, the service worker
+and the manifest keep their names."""
+import hashlib
+import json
+import re
+import shutil
+
+
+def digest(data):
+    return hashlib.sha256(data).hexdigest()[:12]
+
+
+class Site:
+    def __init__(self, out):
+        self.out = out
+        self.names = {}  # source name -> published name
+        self.files = []  # published names the page needs, in order
+
+    def publish(self, name, data, hashed=True, precache=True):
+        if hashed:
+            stem, dot, ext = name.partition(".")
+            published = f"{stem}.{digest(data)}.{ext}"
+        else:
+            published = name
+        path = self.out / published
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+        self.names[name] = published
+        if precache:
+            self.files.append(published)
+        return published
+
+    def fill(self, text):
+        """Replaces each @name@ with the name the file was published under."""
+        def name(match):
+            return self.names[match.group(1)]
+        return re.sub(r"@([\w@.\-/]+?\.[a-z0-9]+)@", name, text)
+
+
+def publish_manifest(site, template, description):
+    manifest = json.loads(site.fill(template.replace("{{DESCRIPTION}}", description)))
+    site.publish("manifest.webmanifest", (json.dumps(manifest, indent=1) + "\n").encode(), hashed=False)
+
+
+def publish_worker(site, template):
+    """The service worker keeps every file the page needs under one version,
+    named by all of their contents together; gives the version."""
+    version = digest("".join(f"{name}:{digest((site.out / name).read_bytes())}\n"
+                             for name in site.files).encode())
+    worker = template.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + site.files))
+    site.publish("sw.js", worker.encode(), hashed=False, precache=False)
+    return version
+
+
+def copy_licences(site, source_dir):
+    """The faces' licences travel with them."""
+    licences = site.out / "licences"
+    licences.mkdir()
+    shutil.copyfile(source_dir / "resources" / "fonts" / "README", licences / "Fonts.txt")
+    for name, path in (("LGPL-2.1.txt", "/usr/share/common-licenses/LGPL-2.1"),
+                       ("GPL-2.txt", "/usr/share/common-licenses/GPL-2")):
+        shutil.copyfile(path, licences / name)

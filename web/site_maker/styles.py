@@ -1,0 +1,89 @@
+"""The page's style sheet: the page's own rules, then the faces, the design's
+look and, 1 CSS px per design px, its layout for screens as wide as the
+design; the page's own rules lay the same controls out for touch."""
+from site_maker.forms import colour, css_font, font_of, frame_holding
+
+SCOPES = {"main": "#program", "help": ".OmbrixHelp", "about": "#Form2"}
+
+
+def selector(scope, w, ids):
+    # :where() keeps the window's own weight low, so that the page's layout
+    # for phones can override the design's sizes.
+    return f':where({scope}) #{w.name}' if ids else f':where({scope}) [data-name="{w.name}"]'
+
+
+def layout_css(form, scope, ids):
+    """Each control at its designed place and size, from the corner of the
+    window or frame the page puts it in."""
+    x, y, width, height = form.rect()
+    rules = [f":where({scope}) .client {{ width: {width}px; height: {height}px; }}"]
+    for w in form.walk():
+        if w is form:
+            continue
+        x, y, width, height = w.rect()
+        frame = frame_holding(form, w)
+        if frame:
+            x, y = x - frame.rect()[0], y - frame.rect()[1]
+        rules.append(f"{selector(scope, w, ids)} {{ left: {x}px; top: {y}px; width: {width}px; height: {height}px; }}")
+    return "\n".join(rules)
+
+
+def look_css(form, faces, scope, ids):
+    """Fonts, colours and alignment: the same at every size of screen."""
+    rules = [f":where({scope}) .client {{ font: {css_font(form.text('designFont'), faces)}; }}"]
+    for w in form.walk():
+        if w is form or w.cls == "QFrame" or w.name == "Picture1":
+            continue
+        decl = [f"font: {css_font(font_of(w, form), faces)}"]
+        if w.text("backColor"):
+            decl.append(f"background-color: {colour(w.text('backColor'))}")
+        if w.text("foreColor"):
+            decl.append(f"color: {colour(w.text('foreColor'))}")
+        if w.cls in ("QLabel", "QLineEdit"):
+            decl.append(f"text-align: {w.alignment()}")
+        target = selector(scope, w, ids) + (" > legend" if w.cls == "QGroupBox" else "")
+        rules.append(f"{target} {{ {'; '.join(decl)}; }}")
+    for w in form.walk():
+        if w.cls == "QFrame" and w.text("backColor"):
+            rules.append(f"{selector(scope, w, ids)} {{ background-color: {colour(w.text('backColor'))}; }}")
+    return "\n".join(rules)
+
+
+def layout_media(design_width):
+    """The two layouts, as media queries. The design, at one CSS px per
+    design px, where it fits and the pointer is fine (a mouse) or absent
+    (keys only); the touch layout wherever it does not fit or the primary
+    pointer is coarse (a finger), at any width."""
+    narrower = f"{design_width - 0.02:.2f}"
+    return {
+        "@DESIGN_LAYOUT@": f"(min-width: {design_width}px) and (pointer: fine), "
+                           f"(min-width: {design_width}px) and (pointer: none)",
+        "@TOUCH_LAYOUT@": f"(max-width: {narrower}px), (pointer: coarse)",
+    }
+
+
+def with_media(text, media):
+    """A file with the layouts' queries written in where it names them."""
+    for name, query in media.items():
+        text = text.replace(name, query)
+    return text
+
+
+def style_sheet(page_css, forms, faces, font_faces, start, media, mark=None):
+    """One style sheet, the page's own rules first: one request before the
+    first frame rather than two."""
+    css = ["/* Made by make_site.py from the windows' forms. */"]
+    for family, weight, published in font_faces:
+        css.append(f'@font-face {{ font-family: "{family}"; font-weight: {weight}; font-display: block; '
+                   f'src: url("{published}") format("woff2"); }}')
+    for key, (form, _) in forms.items():
+        css.append(look_css(form, faces, SCOPES[key], key == "main"))
+    css.append(f":where(#program) output {{ background-color: {colour(hex(start['backColour']))}; }}")
+    css.append("@media @DESIGN_LAYOUT@ {")
+    for key, (form, _) in forms.items():
+        css.append(layout_css(form, SCOPES[key], key == "main"))
+    css.append("}")
+    style = with_media(page_css + "\n".join(css) + "\n", media)
+    if mark:
+        style += f"/* {mark} */\n"
+    return style
