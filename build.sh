@@ -272,7 +272,7 @@ windows)
     cmake --build build-windows -j "$JOBS"
     # One Wine prefix for the tests; the smoke test makes a fresh one.
     export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    . tests/wine_helpers.sh
+    . tests/wine/wine_helpers.sh
     wine_init_prefix
     ctest --test-dir build-windows --output-on-failure
     (cd build-windows && cpack)
@@ -280,7 +280,7 @@ windows)
     unpacked=$(mktemp -d)
     trap 'rm -rf "$unpacked"' EXIT
     unzip -q build-windows/Ombrix-Metric-*-windows-x64.zip -d "$unpacked"
-    sh tests/desktop_session.sh x11 sh tests/windows_smoke_test.sh "$unpacked"/*/Ombrix-Metric.exe
+    sh tests/desktops/desktop_session.sh x11 sh tests/wine/windows_smoke_test.sh "$unpacked"/*/Ombrix-Metric.exe
     rm -rf "$unpacked"
     ls -l build-windows/Ombrix-Metric-*-windows-x64.*
     ;;
@@ -291,8 +291,8 @@ web)
     # What the page is held to: this machine's own build of the calculation.
     cmake -S . -B build-web/native -DOMBRIX_WINDOWS=OFF -DOMBRIX_TESTS=ON -DCMAKE_BUILD_TYPE=Release
     cmake --build build-web/native -j "$JOBS" --target load_table read_entry_agreement
-    grep -v '^#' web/tests/load_cases.tsv | build-web/native/tests/load_table >build-web/native-load-results.tsv
-    build-web/native/tests/read_entry_agreement >build-web/native-readings.txt
+    grep -v '^#' web/tests/load_cases.tsv | build-web/native/tests/calc/load_table >build-web/native-load-results.tsv
+    build-web/native/tests/calc/read_entry_agreement >build-web/native-readings.txt
     npm ci --no-audit --no-fund --loglevel=error
     ctest --test-dir build-web --output-on-failure -j "$JOBS"
     echo "The site: $PWD/build-web/web/site (screenshots in build-web/web/screenshots)"

@@ -90,4 +90,4 @@ rm -rf "$second"
 
 step "the packaged program under qemu on an X11 display"
 qemu=qemu-$([ "$arch" = arm64 ] && echo aarch64 || echo arm)
-sh tests/desktop_session.sh x11 sh tests/cross_smoke_test.sh "$qemu" "$program"
+sh tests/desktops/desktop_session.sh x11 sh tests/packages/cross_smoke_test.sh "$qemu" "$program"

@@ -1,6 +1,6 @@
 #include "windows/about_window.h"
 
-#include "windows/design.h"
+#include "windows/look/design.h"
 
 #include <QPixmap>
 

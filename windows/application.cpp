@@ -1,12 +1,12 @@
 #include "windows/application.h"
 
-#include "windows/accessibility.h"
+#include "windows/accessibility/accessibility.h"
 #include "windows/application_info.h"
-#include "windows/colour_scheme.h"
-#include "windows/design.h"
-#include "windows/frame_style.h"
-#include "windows/program_fonts.h"
-#include "windows/x11_background.h"
+#include "windows/look/colour_scheme.h"
+#include "windows/look/design.h"
+#include "windows/look/frame_style.h"
+#include "windows/look/program_fonts.h"
+#include "windows/look/x11_background.h"
 
 #include <QApplication>
 #include <QEvent>

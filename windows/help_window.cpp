@@ -1,6 +1,6 @@
 #include "windows/help_window.h"
 
-#include "windows/design.h"
+#include "windows/look/design.h"
 
 OmbrixHelp::OmbrixHelp(QWidget *parent)
     : QWidget(parent, Qt::Window)

@@ -2,10 +2,10 @@
 
 #include "calc/calc_load.h"
 #include "windows/about_window.h"
-#include "windows/design.h"
-#include "windows/design_size.h"
+#include "windows/look/design.h"
+#include "windows/look/design_size.h"
 #include "windows/help_window.h"
-#include "windows/option_group_keys.h"
+#include "windows/accessibility/option_group_keys.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

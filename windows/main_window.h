@@ -2,7 +2,7 @@
 
 #include "calc/calc_sheet.h"
 #include "ui_main_window.h"
-#include "windows/result_announcer.h"
+#include "windows/accessibility/result_announcer.h"
 
 #include <QPointer>
 #include <QWidget>

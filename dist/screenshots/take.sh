@@ -12,14 +12,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "${1:-build/app/Ombrix-Metric}")
 
 if [ -z "${OMBRIX_IN_SESSION:-}" ]; then
-    OMBRIX_IN_SESSION=1 exec sh "$here/../../tests/desktop_session.sh" x11 sh "$0" "$program"
+    OMBRIX_IN_SESSION=1 exec sh "$here/../../tests/desktops/desktop_session.sh" x11 sh "$0" "$program"
 fi
 
 "$program" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-. "$here/../../tests/drive_main_window.sh"
+. "$here/../../tests/desktops/drive_main_window.sh"
 shoot() { sleep 0.5; import -window "$1" "$here/$2"; echo "$here/$2"; }
 
 main=$(window "$main_window_title")

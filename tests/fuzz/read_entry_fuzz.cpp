@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to ReadEntry and checks it against a second reading
 // of the same grammar (reference_reading.h).
 #include "calc/read_entry.h"
-#include "tests/double_bits.h"
+#include "tests/calc/double_bits.h"
 #include "tests/fuzz/reference_reading.h"
 
 #include <cstdint>

@@ -66,7 +66,7 @@ def colour(bgr):
 
 def program_faces(source_dir):
     """The program's own family names, as the desktop's font unit names them."""
-    header = (source_dir / "windows" / "program_fonts.h").read_text()
+    header = (source_dir / "windows" / "look" / "program_fonts.h").read_text()
     names = dict(re.findall(r'constexpr char (k\w+)\[\] = "([^"]+)"', header))
     return names["kRegular"], names["kBold"], names["kHeading"]
 

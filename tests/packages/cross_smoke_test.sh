@@ -1,0 +1,47 @@
+#!/bin/sh
+# The packaged program built for another architecture, run under qemu-user
+# on this session's X11 display (this machine's X server, the emulated
+# client): it starts; 1 x 1 x 1 m of galley, with the temperatures as they
+# start, gives 706 on the yellow result field, drawn as this machine's own
+# build draws it (tests/packages/references/result-706.png); Exit ends it with
+# status 0.
+#
+#   cross_smoke_test.sh QEMU|- PROGRAM    (under desktop_session.sh x11;
+#                                          - runs it natively)
+set -eu
+qemu=$1
+program=$2
+here=$(dirname "$0")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if [ "$qemu" = - ]; then
+    "$program" &
+else
+    "$qemu" -L / "$program" &
+fi
+pid=$!
+. "$here/../desktops/drive_main_window.sh"
+main=$(window "$main_window_title")
+[ -n "$main" ] || { echo "the main window never showed" >&2; exit 1; }
+echo "main window shown"
+calculate_galley_cube "$main"
+sleep 2
+result_shows_figure "$main" "$work"
+
+# The figure itself: the result field against this machine's drawing of 706,
+# a few pixels of antialiasing apart at most.
+convert "$work/main.png" -crop 101x21+170+370 +repage "$work/result.png"
+if [ -n "${OMBRIX_WRITE_REFERENCE:-}" ]; then
+    cp "$work/result.png" "$OMBRIX_WRITE_REFERENCE"
+fi
+differing=$(compare -metric AE -fuzz 25% "$here/references/result-706.png" "$work/result.png" null: 2>&1 || true)
+echo "result field: $differing pixels differ from 706 as drawn here"
+[ "$differing" -le 8 ] || { echo "the result is not 706" >&2; exit 1; }
+
+press_exit "$main"
+timeout 60 sh -c "while kill -0 $pid 2>/dev/null; do sleep 0.2; done" || { echo "Exit did not end the program" >&2; exit 1; }
+status=0
+wait "$pid" || status=$?
+echo "ended with status $status"
+[ "$status" -eq 0 ]

@@ -1,0 +1,285 @@
+// What a screen reader is told about each window.
+#include "windows/about_window.h"
+#include "windows/help_window.h"
+#include "windows/main_window.h"
+#include "windows/accessibility/result_announcer.h"
+#include "window_testing.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+using namespace testing_windows;
+
+QString accessibleText(QWidget *widget, QAccessible::Text kind)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(kind) : QStringLiteral("<no accessible interface>");
+}
+
+// Each control's name and role, from which Qt's bridges make what screen
+// readers read: on Windows, UI Automation's name and control type (editable
+// text an Edit, a radio button a RadioButton, a button a Button, static text
+// a Text); on Linux, AT-SPI's. The windows themselves are read from another
+// process under Wine by windows_uia_client.cpp.
+struct NameRow {
+    const char *window;
+    const char *control;
+    const char *name;
+    QAccessible::Role role;
+};
+
+void PrintTo(const NameRow &row, std::ostream *os) { *os << row.window << "_" << row.control; }
+
+class ControlNames : public testing::TestWithParam<NameRow> {};
+
+TEST_P(ControlNames, ControlIsNamedByItsCaptionInItsRole)
+{
+    const NameRow &row = GetParam();
+    std::unique_ptr<QWidget> window;
+    for (const WindowCase &candidate : kWindows) {
+        if (std::string(candidate.name) == row.window)
+            window = candidate.make();
+    }
+    ASSERT_NE(window, nullptr);
+    if (auto *form = qobject_cast<Form1 *>(window.get()))
+        calculateGalleyCube(form); // the result as read after a calculation
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(child(window.get(), row.control));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), row.name);
+    EXPECT_EQ(face->role(), row.role);
+    EXPECT_FALSE(face->state().disabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ControlNames,
+    testing::Values(NameRow{"MainWindow", "txtLength", "Average Length", QAccessible::EditableText},
+                    NameRow{"MainWindow", "txtWidth", "Average Width", QAccessible::EditableText},
+                    NameRow{"MainWindow", "txtHeight", "Average Height", QAccessible::EditableText},
+                    NameRow{"MainWindow", "txtTempInside", "Room Temperature Desired", QAccessible::EditableText},
+                    NameRow{"MainWindow", "txtTempOutside", "Maximum Outside Air Temperature",
+                            QAccessible::EditableText},
+                    NameRow{"MainWindow", "optPilothouse", "Pilothouse", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "optGalley", "Galley", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "optUpperDeck", "Upper Deck Area", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "optMidDeck", "Mid-Deck Area", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "optLowerDeck", "Lower Deck Area", QAccessible::RadioButton},
+                    NameRow{"MainWindow", "cmdCalcLoad", "Calculate Cooling Load", QAccessible::Button},
+                    NameRow{"MainWindow", "cmdReset", "Reset", QAccessible::Button},
+                    NameRow{"MainWindow", "cmdAbout", "About", QAccessible::Button},
+                    NameRow{"MainWindow", "cmdExit", "Exit", QAccessible::Button},
+                    NameRow{"MainWindow", "cmdHelp", "Help", QAccessible::Button},
+                    NameRow{"MainWindow", "lblLoad", "706", QAccessible::StaticText},
+                    NameRow{"HelpWindow", "Label1", "Instructions for Program Use", QAccessible::StaticText},
+                    NameRow{"HelpWindow", "cmdExit", "Close", QAccessible::Button},
+                    NameRow{"AboutWindow", "Label2", "email address: sales@kestrova.example",
+                            QAccessible::StaticText},
+                    NameRow{"AboutWindow", "cmdExit", "Close", QAccessible::Button}),
+    [](const auto &info) { return std::string(info.param.window) + "_" + info.param.control; });
+
+TEST(Accessibility, ResultIsReadAsTheFigureWithItsMeaning)
+{
+    Form1 form;
+    showActive(&form);
+    calculateGalleyCube(&form);
+
+    QWidget *result = child(&form, "lblLoad");
+    EXPECT_EQ(accessibleText(result, QAccessible::Name), "706");
+    EXPECT_EQ(accessibleText(result, QAccessible::Description), "Required Capacity in BTU/H");
+}
+
+// Qt 6.4's own line-edit interface reports empty attribute runs, from which
+// Orca reads "2." for "22"; the entries' runs must cover the whole value.
+TEST(Accessibility, EntryTextIsOneRunCoveringTheWholeValue)
+{
+    Form1 form;
+    for (const char *name : {"txtTempInside", "txtTempOutside", "txtLength"}) {
+        SCOPED_TRACE(name);
+        auto *entry = child<QLineEdit>(&form, name);
+        entry->setText(entry->text().isEmpty() ? QStringLiteral("12.5") : entry->text());
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(entry)->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->characterCount(), entry->text().size());
+        EXPECT_EQ(text->text(0, text->characterCount()), entry->text());
+        for (int offset = 0; offset < text->characterCount(); ++offset) {
+            int start = -1, end = -1;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0) << "at " << offset;
+            EXPECT_EQ(end, entry->text().size()) << "at " << offset;
+        }
+    }
+}
+
+// After each command a notification carries the result to a screen reader
+// (Orca's own speech of it is tested in screen_reader/orca_test.py), and the
+// focus stays on the button.
+TEST(Accessibility, CalculateAndResetAnnounceTheResultAndKeepTheFocus)
+{
+    Form1 form;
+    showActive(&form);
+    auto *announcer = form.findChild<ResultAnnouncer *>();
+    ASSERT_NE(announcer, nullptr);
+    QAccessibleInterface *notification = QAccessible::queryAccessibleInterface(announcer);
+    ASSERT_NE(notification, nullptr);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_EQ(notification->parent()->object(), &form);
+
+    struct Step {
+        const char *length;
+        const char *button;
+        const char *heard;
+    };
+    for (const Step &step : {Step{"1", "cmdCalcLoad", "Required Capacity in BTU/H: 706"},
+                             Step{"1E300", "cmdCalcLoad", "Required Capacity in BTU/H: Overflow"},
+                             Step{"1", "cmdReset", "Required Capacity in BTU/H: blank"}}) {
+        SCOPED_TRACE(step.heard);
+        for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
+            child<QLineEdit>(&form, name)->setText(step.length);
+        click(child(&form, "optGalley"));
+        QWidget *button = child(&form, step.button);
+        click(button);
+        EXPECT_EQ(notification->text(QAccessible::Name), step.heard);
+        EXPECT_EQ(QApplication::focusWidget(), button);
+    }
+}
+
+// What UI Automation's Value pattern and AT-SPI's text read: the whole entry.
+TEST(Accessibility, EntriesGiveTheirWholeValue)
+{
+    Form1 form;
+    child<QLineEdit>(&form, "txtLength")->setText("12.5");
+    for (const auto &[name, value] : {std::pair{"txtLength", "12.5"}, std::pair{"txtTempInside", "22"},
+                                      std::pair{"txtTempOutside", "35"}}) {
+        QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(child(&form, name));
+        EXPECT_EQ(entry->role(), QAccessible::EditableText) << name;
+        EXPECT_EQ(entry->text(QAccessible::Value), value) << name;
+    }
+}
+
+// The room types as a screen reader sees them: radio buttons, the one
+// chosen (with the arrow keys here) checked, the others not.
+TEST(Accessibility, OptionsReportWhetherTheyAreChosen)
+{
+    Form1 form;
+    showActive(&form);
+    const char *const rooms[] = {"optPilothouse", "optGalley", "optUpperDeck", "optMidDeck", "optLowerDeck"};
+    for (const char *room : rooms) {
+        QAccessibleInterface *option = QAccessible::queryAccessibleInterface(child(&form, room));
+        EXPECT_EQ(option->role(), QAccessible::RadioButton) << room;
+        EXPECT_TRUE(option->state().checkable) << room;
+        EXPECT_FALSE(option->state().checked) << room;
+    }
+    child(&form, "optPilothouse")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    for (const char *room : rooms) {
+        QAccessibleInterface *option = QAccessible::queryAccessibleInterface(child(&form, room));
+        EXPECT_EQ(bool(option->state().checked), room == std::string("optGalley")) << room;
+        EXPECT_EQ(bool(option->state().focused), room == std::string("optGalley")) << room;
+    }
+}
+
+// What the platform's bridge is handed after each command: on Windows a
+// value change carrying the words, which Qt's UI Automation bridge raises
+// as a notification; elsewhere the notification object shown, named with
+// them. Exactly one per command: a second would be spoken twice.
+struct Announced {
+    QAccessible::Event type;
+    QString words;
+};
+
+QList<Announced> &announced()
+{
+    static QList<Announced> events;
+    return events;
+}
+
+void recordAnnouncement(QAccessibleEvent *event)
+{
+    if (!qobject_cast<ResultAnnouncer *>(event->object()))
+        return;
+    QString words;
+    if (event->type() == QAccessible::ValueChanged)
+        words = static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
+    else if (QAccessibleInterface *face = event->accessibleInterface())
+        words = face->text(QAccessible::Name);
+    announced().append({event->type(), words});
+}
+
+// The platform's bridge takes events only while a screen reader may be
+// listening: on Windows, once a client has asked a window for its UI
+// Automation root; on Linux, with the accessibility bus up and enabled.
+bool bridgeListens(QWidget *window)
+{
+#ifdef Q_OS_WIN
+    constexpr LPARAM uiaRootObjectId = -25; // UiaRootObjectId
+    SendMessageW(reinterpret_cast<HWND>(window->winId()), WM_GETOBJECT, 0, uiaRootObjectId);
+#else
+    Q_UNUSED(window);
+#endif
+    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
+}
+
+TEST(AccessibilityEvents, EachCommandAnnouncesTheResultOnce)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "the offscreen platform has no accessibility bridge";
+    Form1 form;
+    showActive(&form);
+    if (!bridgeListens(&form)) {
+        if (qEnvironmentVariableIntValue("OMBRIX_EXPECT_ACCESSIBILITY"))
+            FAIL() << "the platform's accessibility bridge never became active";
+        GTEST_SKIP() << "no screen reader's bus on this desktop";
+    }
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordAnnouncement);
+#ifdef Q_OS_WIN
+    const QAccessible::Event expected = QAccessible::ValueChanged;
+#else
+    const QAccessible::Event expected = QAccessible::ObjectShow;
+#endif
+    for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
+        child<QLineEdit>(&form, name)->setText("1");
+    click(child(&form, "optGalley"));
+    for (const auto &[button, words] : {std::pair{"cmdCalcLoad", "Required Capacity in BTU/H: 706"},
+                                        std::pair{"cmdReset", "Required Capacity in BTU/H: blank"}}) {
+        SCOPED_TRACE(button);
+        announced().clear();
+        click(child(&form, button));
+        ASSERT_EQ(announced().size(), 1);
+        EXPECT_EQ(announced().first().type, expected);
+        EXPECT_EQ(announced().first().words, words);
+    }
+    QAccessible::installUpdateHandler(previous);
+}
+
+TEST(Accessibility, HelpAndAboutAreDialogs)
+{
+    OmbrixHelp help;
+    Form2 about;
+    for (QWidget *window : {static_cast<QWidget *>(&help), static_cast<QWidget *>(&about)})
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Dialog)
+            << qPrintable(window->objectName());
+}
+
+TEST(Accessibility, HelpAndAboutTextsAreRead)
+{
+    OmbrixHelp help;
+    for (QLabel *label : help.findChildren<QLabel *>())
+        EXPECT_EQ(accessibleText(label, QAccessible::Name), label->text()) << qPrintable(label->objectName());
+
+    Form2 about;
+    // Three words, so that a screen reader counts it as a text of the dialog.
+    EXPECT_EQ(accessibleText(child(&about, "Label2"), QAccessible::Name), "email address: sales@kestrova.example");
+    EXPECT_TRUE(accessibleText(child(&about, "Label1"), QAccessible::Name).startsWith("Kestrova Cooling"));
+    EXPECT_EQ(accessibleText(child(&about, "Picture1"), QAccessible::Name), "Kestrova logo");
+    EXPECT_EQ(accessibleText(child(&about, "cmdExit"), QAccessible::Name), "Close");
+}
+
+} // namespace
