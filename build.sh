@@ -28,9 +28,13 @@
 #                      WebKitGTK
 #   ./build.sh serve [PORT]
 #                      builds the site and serves it on 127.0.0.1 (port 8080)
-#   ./build.sh web-bench
+#   ./build.sh web-bench [RUNS]
 #                      the web edition's figures: its size, its first frame
-#                      against a floor page, and Lighthouse, offline
+#                      in Chromium and Firefox ESR against its static copy
+#                      and a one-label floor page, and Lighthouse, offline
+#   ./build.sh web-trace [RUNS]
+#                      where that first frame's time goes, phase by phase,
+#                      from Chromium's performance traces
 #
 # Each command first installs the Debian packages it needs that are missing.
 set -euo pipefail
@@ -298,12 +302,19 @@ web)
     echo "The site: $PWD/build-web/web/site (screenshots in build-web/web/screenshots)"
     ;;
 web-bench)
-    install_missing chromium iproute2 util-linux
+    install_missing chromium firefox-esr iproute2 util-linux
     command -v npm >/dev/null || install_missing npm
     build_site OFF
     npm ci --no-audit --no-fund --loglevel=error
-    node bench/web_bench.mjs "$PWD/build-web/web/site" "${2:-15}"
+    node bench/web_bench.mjs "$PWD/build-web/web/site" "$PWD/build-web/web/static-window" "${2:-21}"
     exec sh web/tests/lighthouse.sh "$PWD/build-web/web/site" "$PWD/build-web/web/lighthouse"
+    ;;
+web-trace)
+    install_missing chromium firefox-esr imagemagick
+    command -v npm >/dev/null || install_missing npm
+    build_site OFF
+    npm ci --no-audit --no-fund --loglevel=error
+    exec node bench/web_trace.mjs "$PWD/build-web/web/site" "$PWD/build-web/web/static-window" "${2:-9}"
     ;;
 serve)
     build_site OFF
@@ -318,7 +329,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|windows-qt|bench|web|serve [PORT]|web-bench" >&2
+    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|windows-qt|bench|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
     exit 2
     ;;
 esac

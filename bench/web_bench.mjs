@@ -1,42 +1,30 @@
 // The web edition's figures, printed, never asserted:
 //   - the whole first visit, in compressed bytes as the server sent them:
 //     the page, everything it loads, and every file the service worker keeps
-//   - the first frame that shows the whole main window, in Debian's
-//     Chromium, against a floor page served the same way: one label in the
-//     same face
+//   - the first frame that shows the whole main window, in Debian's Chromium
+//     and Firefox ESR, for the page, for its static copy (the same markup,
+//     style sheet and faces with no script, module, worker or manifest: the
+//     cost of drawing the window at all) and for a one-label floor page in
+//     the same face, each from a server of its own
 //
-//   node bench/web_bench.mjs SITE_DIR [RUNS]
+//   node bench/web_bench.mjs SITE_DIR STATIC_DIR [RUNS]
 //
 // A frame's time is the render time of the page's last largest paint
-// (largest-contentful-paint): the faces are loaded before any text is drawn
-// (font-display: block), so the frame that draws the window's text is the one
-// that shows the whole window. Each run is a new browser context with its
-// cache off; page and floor take turns.
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+// (largest-contentful-paint). The faces are loaded before any text is drawn
+// (font-display: block), so once every face, the style sheet and the markup
+// are in, the next frame draws the whole window; each run checks that they
+// were all in before its frame, and a run whose frame came before them, or
+// that had no largest paint at all, is counted and left out. Each run is a
+// new browser context with its cache off, after warm-up runs that take the
+// browser's own start-up work; page, static copy and floor take turns.
 import { launch } from "../web/tests/browsers.mjs";
 import { serve } from "../web/serve.mjs";
+import { BROWSERS, observePaints, servePages } from "./web_pages.mjs";
 
-const [site, runsText = "15"] = process.argv.slice(2);
+const [site, staticSite, runsText = "15"] = process.argv.slice(2);
 const runs = Number(runsText);
-
-// The floor: the regular face, a style sheet and one label.
-function makeFloor() {
-    const dir = mkdtempSync(join(tmpdir(), "ombrix-floor-"));
-    mkdirSync(join(dir, "fonts"));
-    const face = readdirSync(join(site, "fonts")).find((name) => name.startsWith("OmbrixSans.") && name.endsWith(".woff2"));
-    copyFileSync(join(site, "fonts", face), join(dir, "fonts", face));
-    writeFileSync(join(dir, "floor.000000000000.css"),
-        `@font-face { font-family: "Ombrix Sans"; font-display: block; src: url("fonts/${face}") format("woff2"); }\n`
-        + `body { margin: 0; font: 400 8.25pt "Ombrix Sans"; }\n`);
-    writeFileSync(join(dir, "index.html"), `<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1"><title>Floor</title>
-<link rel="preload" href="fonts/${face}" as="font" type="font/woff2" crossorigin>
-<link rel="stylesheet" href="floor.000000000000.css"></head>
-<body><p>Room Temperature Desired</p></body></html>\n`);
-    return dir;
-}
+const WARM_UP_RUNS = 2;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function firstVisitBytes() {
     const sent = [];
@@ -47,35 +35,83 @@ async function firstVisitBytes() {
     await page.goto(`http://127.0.0.1:${server.address().port}/`, { waitUntil: "networkidle0" });
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 })
         .catch(() => console.log("(no service worker took the page over)"));
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await sleep(1000);
     await browser.close();
     server.close();
     return sent;
 }
 
-async function frameTimes(url, browser) {
+// The run's frame, and whether every face, the style sheet and the markup
+// were in before it.
+function readFrame() {
+    const { lcp, fcp } = window.ombrixPaints;
+    if (lcp === null)
+        return null;
+    const needed = performance.getEntriesByType("resource")
+        .filter((entry) => /\.(woff2|css)$/.test(new URL(entry.name).pathname))
+        .map((entry) => entry.responseEnd);
+    const parsed = performance.getEntriesByType("navigation")[0].domInteractive;
+    return { lcp, fcp, whole: Math.max(parsed, ...needed) <= lcp };
+}
+
+async function frameTime(browser, url) {
     const context = await browser.browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setCacheEnabled(false);
-    await page.evaluateOnNewDocument(() => {
-        window.paints = {};
-        new PerformanceObserver((list) => {
-            for (const entry of list.getEntries())
-                window.paints[entry.entryType === "paint" ? entry.name : "lcp"] = entry.renderTime || entry.startTime;
-        }).observe({ type: "largest-contentful-paint", buffered: true });
-        new PerformanceObserver((list) => {
-            for (const entry of list.getEntries())
-                window.paints[entry.name] = entry.startTime;
-        }).observe({ type: "paint", buffered: true });
-    });
-    await page.goto(url, { waitUntil: "load" });
-    await new Promise((resolve) => setTimeout(resolve, 300));
-    const paints = await page.evaluate(() => window.paints);
-    await context.close();
-    return paints;
+    try {
+        const page = await context.newPage();
+        await page.setCacheEnabled(false).catch(() => {});
+        await page.evaluateOnNewDocument(observePaints);
+        await page.goto(url, { waitUntil: "load" });
+        for (let waited = 0; waited < 3000; waited += 50) {
+            const frame = await page.evaluate(readFrame);
+            if (frame)
+                return frame;
+            await sleep(50);
+        }
+        return null;
+    } finally {
+        await context.close();
+    }
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function measure(name, urls) {
+    const browser = await launch(name);
+    // The browser's own start-up work, and the first runs' (the network
+    // service, font caches, the first renderers), stay out of the figures.
+    await sleep(3000);
+    const kinds = Object.keys(urls);
+    for (let i = 0; i < WARM_UP_RUNS; i++)
+        for (const kind of kinds)
+            await frameTime(browser, urls[kind]);
+    const times = Object.fromEntries(kinds.map((kind) => [kind, []]));
+    const leftOut = Object.fromEntries(kinds.map((kind) => [kind, []]));
+    for (let i = 0; i < runs; i++) {
+        // Each kind goes first in turn.
+        for (let k = 0; k < kinds.length; k++) {
+            const kind = kinds[(i + k) % kinds.length];
+            const frame = await frameTime(browser, urls[kind]);
+            if (frame && frame.whole)
+                times[kind].push(frame);
+            else
+                leftOut[kind].push(frame ? `frame at ${frame.lcp.toFixed(1)} ms before all was in` : "no largest paint");
+        }
+    }
+    await browser.close();
+    const frames = Object.fromEntries(kinds.map((kind) => [kind, median(times[kind].map((t) => t.lcp))]));
+    const firsts = Object.fromEntries(kinds.map((kind) => [kind, median(times[kind].map((t) => t.fcp))]));
+    console.log(`\n${name}: first frame with the whole main window, median of ${runs} runs each`);
+    for (const kind of kinds)
+        console.log(`  ${kind.padEnd(13)} ${frames[kind].toFixed(1).padStart(6)} ms`
+            + `  (first contentful paint ${firsts[kind].toFixed(1)} ms)`
+            + (leftOut[kind].length ? `  left out: ${leftOut[kind].join("; ")}` : ""));
+    if (process.env.OMBRIX_BENCH_EACH_RUN)
+        for (const kind of kinds)
+            console.log(`  ${kind}: ${times[kind].map((t) => t.lcp.toFixed(0)).join(" ")}`);
+    console.log(`static-window ratio ${(frames.page / frames.static).toFixed(3)}`);
+    console.log(`  (floor ratio ${(frames.page / frames.floor).toFixed(3)}; `
+        + `static copy to floor ${(frames.static / frames.floor).toFixed(3)})`);
+}
 
 const sent = await firstVisitBytes();
 const total = sent.reduce((sum, [, bytes]) => sum + bytes, 0);
@@ -83,23 +119,10 @@ console.log(`First visit: ${(total / 1024).toFixed(1)} KB compressed in ${sent.l
 for (const [path, bytes] of sent)
     console.log(`  ${(bytes / 1024).toFixed(1).padStart(6)} KB  ${path}`);
 
-const floor = makeFloor();
-const pageServer = await serve(site);
-const floorServer = await serve(floor);
-const browser = await launch("chromium");
-const times = { page: [], floor: [] };
-for (let i = 0; i < runs; i++) {
-    times.page.push(await frameTimes(`http://127.0.0.1:${pageServer.address().port}/`, browser));
-    times.floor.push(await frameTimes(`http://127.0.0.1:${floorServer.address().port}/`, browser));
-}
-await browser.close();
-pageServer.close();
-floorServer.close();
-rmSync(floor, { recursive: true, force: true });
-
-for (const metric of ["first-contentful-paint", "lcp"]) {
-    const page = median(times.page.map((p) => p[metric]));
-    const base = median(times.floor.map((p) => p[metric]));
-    const name = metric === "lcp" ? "Whole main window (last largest paint)" : "First contentful paint";
-    console.log(`${name}: page ${page.toFixed(1)} ms, floor ${base.toFixed(1)} ms, ratio ${(page / base).toFixed(3)} (median of ${runs}; target 1.10)`);
+const pages = await servePages(site, staticSite);
+try {
+    for (const name of BROWSERS)
+        await measure(name, pages.urls);
+} finally {
+    pages.close();
 }

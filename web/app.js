@@ -3,12 +3,15 @@
 // run the command in the WebAssembly module, and show what came back.
 //
 // This script is loaded before the page is drawn, and listens on the whole
-// document, so that every button works from the first frame; the module is
-// loaded meanwhile, and a click that comes first waits for it.
+// document, so that every button works from the first frame. The module is
+// asked for once that frame is on the screen, so that it takes nothing from
+// it; a Calculate or Reset that comes first asks for it then, and waits for
+// it.
 "use strict";
 
 (() => {
-    const calcModule = import("./calc_module.mjs")
+    let calcModule = null;
+    const loadCalc = () => calcModule ??= import("./calc_module.mjs")
         .then(({ default: createCalcModule }) => createCalcModule())
         .then((module) => ({
             begin: module.cwrap("ombrix_begin", null, []),
@@ -21,6 +24,32 @@
             CalcLoad: module.cwrap("ombrix_calc_load", null, []),
             ResetSheet: module.cwrap("ombrix_reset_sheet", null, []),
         }));
+
+    // What the page does besides showing its window, loading the module and
+    // installing the service worker (which fetches every file of the page),
+    // waits until the window's first frame is on the screen, so as to take
+    // no processor time and no requests from it. The first contentful paint
+    // is reported once that frame has been shown. A browser that does not
+    // report it, or a page that is not shown, starts them soon after its
+    // load.
+    let started = false;
+    function start() {
+        if (started)
+            return;
+        started = true;
+        loadCalc();
+        if ("serviceWorker" in navigator)
+            navigator.serviceWorker.register("sw.js").catch(() => {});
+    }
+    try {
+        new PerformanceObserver((list) => {
+            if (list.getEntries().some((entry) => entry.name === "first-contentful-paint"))
+                start();
+        }).observe({ type: "paint", buffered: true });
+    } catch {
+        // No paint timing: the load's fallback below.
+    }
+    window.addEventListener("load", () => setTimeout(start, 2000));
 
     const control = (name) => document.getElementById(name);
     const entries = () => [...control("Form1").querySelectorAll("input.entry")];
@@ -79,7 +108,7 @@
     }
 
     async function run(command) {
-        const calc = await calcModule;
+        const calc = await loadCalc();
         copyIn(calc);
         calc[command]();
         show(calc);
@@ -232,7 +261,4 @@
         next.dispatchEvent(new Event("input", { bubbles: true }));
         next.dispatchEvent(new Event("change", { bubbles: true }));
     });
-
-    if ("serviceWorker" in navigator)
-        window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
 })();

@@ -37,6 +37,18 @@ export const HEADERS = {
 // Files whose names carry a hash of their contents never change.
 const HASHED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
 
+// Each file is compressed once, as a static server serves files compressed
+// ahead, not once for every request; a file that changes is compressed anew.
+const compressed = new Map();
+function gzipped(path, info, body) {
+    const kept = compressed.get(path);
+    if (kept && kept.mtimeMs === info.mtimeMs && kept.size === info.size)
+        return kept.body;
+    const gzip = gzipSync(body, { level: 9 });
+    compressed.set(path, { mtimeMs: info.mtimeMs, size: info.size, body: gzip });
+    return gzip;
+}
+
 // ROOT is a folder, or a function that names the folder for each request
 // (a test publishes a new version by switching folders).
 // onSent, if given, is told each file's path and the bytes of its body.
@@ -49,14 +61,17 @@ export function serve(root, port = 0, onSent = null) {
             let path = normalize(join(root, decodeURIComponent(url.pathname)));
             if (path !== root && !path.startsWith(root + sep))
                 throw new Error("outside the site");
-            if ((await stat(path)).isDirectory())
+            let info = await stat(path);
+            if (info.isDirectory()) {
                 path = join(path, "index.html");
+                info = await stat(path);
+            }
             let body = await readFile(path);
             const ext = extname(path);
             const headers = { ...HEADERS, "Content-Type": TYPES[ext] || "application/octet-stream" };
             headers["Cache-Control"] = HASHED.test(path) ? "public, max-age=31536000, immutable" : "no-cache";
             if (COMPRESSED.has(ext) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-                body = gzipSync(body, { level: 9 });
+                body = gzipped(path, info, body);
                 headers["Content-Encoding"] = "gzip";
                 headers["Vary"] = "Accept-Encoding";
             }

@@ -27,7 +27,10 @@ const PUPPETEER = {
         executablePath: "/usr/bin/chromium",
         args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
             "--no-first-run", "--disable-sync", "--disable-default-apps", "--disable-extensions",
-            "--font-render-hinting=none"],
+            "--font-render-hinting=none",
+            // Each new context would otherwise start the address bar's popup,
+            // a page of Chromium's own, in a renderer beside the page's.
+            "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup"],
     },
     firefox: {
         browser: "firefox",

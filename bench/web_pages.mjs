@@ -1,0 +1,72 @@
+// What the web bench and the web trace load: the page, its static copy and a
+// one-label floor page, each from a server of its own.
+import { spawn } from "node:child_process";
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+// The floor: the page's regular face, a style sheet and one label.
+export function makeFloor(site) {
+    const dir = mkdtempSync(join(tmpdir(), "ombrix-floor-"));
+    mkdirSync(join(dir, "fonts"));
+    const face = readdirSync(join(site, "fonts")).find((name) => name.startsWith("OmbrixSans.") && name.endsWith(".woff2"));
+    copyFileSync(join(site, "fonts", face), join(dir, "fonts", face));
+    writeFileSync(join(dir, "floor.000000000000.css"),
+        `@font-face { font-family: "Ombrix Sans"; font-display: block; src: url("fonts/${face}") format("woff2"); }\n`
+        + `body { margin: 0; font: 400 8.25pt "Ombrix Sans"; }\n`);
+    writeFileSync(join(dir, "index.html"), `<!DOCTYPE html>\n<html lang="en"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1"><title>Floor</title>
+<link rel="preload" href="fonts/${face}" as="font" type="font/woff2" crossorigin>
+<link rel="stylesheet" href="floor.000000000000.css"></head>
+<body><p>Room Temperature Desired</p></body></html>\n`);
+    return dir;
+}
+
+// A server in a process of its own, as a real one is: in the bench's own
+// process its answers would wait behind the browser's messages to the bench.
+export function serveApart(dir) {
+    const server = spawn(process.execPath, [join(here, "..", "web", "serve.mjs"), dir, "0"],
+        { stdio: ["ignore", "pipe", "inherit"] });
+    return new Promise((resolve, reject) => {
+        server.stdout.on("data", (data) => {
+            const found = /serving (http:\S+)/.exec(String(data));
+            if (found)
+                resolve({ url: found[1], close: () => server.kill() });
+        });
+        server.on("exit", (code) => reject(new Error(`the server for ${dir} ended (${code})`)));
+    });
+}
+
+// The three, served; close() ends the servers and removes the floor.
+export async function servePages(site, staticSite) {
+    const floor = makeFloor(site);
+    const servers = { page: await serveApart(site), static: await serveApart(staticSite), floor: await serveApart(floor) };
+    return {
+        urls: Object.fromEntries(Object.entries(servers).map(([kind, server]) => [kind, server.url])),
+        close() {
+            for (const server of Object.values(servers))
+                server.close();
+            rmSync(floor, { recursive: true, force: true });
+        },
+    };
+}
+
+// Runs in the page before its first script: keeps the paint entries.
+export function observePaints() {
+    window.ombrixPaints = { lcp: null, fcp: null };
+    new PerformanceObserver((list) => {
+        for (const entry of list.getEntries())
+            window.ombrixPaints.lcp = entry.renderTime || entry.startTime;
+    }).observe({ type: "largest-contentful-paint", buffered: true });
+    new PerformanceObserver((list) => {
+        for (const entry of list.getEntries())
+            if (entry.name === "first-contentful-paint")
+                window.ombrixPaints.fcp = entry.startTime;
+    }).observe({ type: "paint", buffered: true });
+}
+
+// The browsers measured, OMBRIX_BENCH_BROWSERS or both.
+export const BROWSERS = (process.env.OMBRIX_BENCH_BROWSERS || "chromium firefox").split(" ");
