@@ -9,21 +9,26 @@
 //
 //   node bench/web_bench.mjs SITE_DIR STATIC_DIR [RUNS]
 //
+// OMBRIX_BENCH_BROWSERS="chromium" measures one browser alone;
+// OMBRIX_BENCH_EACH_RUN=1 prints every run's figure, the warm-up's too.
+//
 // A frame's time is the render time of the page's last largest paint
 // (largest-contentful-paint). The faces are loaded before any text is drawn
 // (font-display: block), so once every face, the style sheet and the markup
 // are in, the next frame draws the whole window; each run checks that they
 // were all in before its frame, and a run whose frame came before them, or
-// that had no largest paint at all, is counted and left out. Each run is a
+// that had no largest paint at all, is counted and left out. (In Chromium,
+// web_trace.mjs compares that frame's screenshot with the last one: they
+// differ by the caret's blink alone.) Each run is a
 // new browser context with its cache off, after warm-up runs that take the
 // browser's own start-up work; page, static copy and floor take turns.
 import { launch } from "../web/tests/browsers.mjs";
 import { serve } from "../web/serve.mjs";
 import { BROWSERS, observePaints, servePages } from "./web_pages.mjs";
 
-const [site, staticSite, runsText = "15"] = process.argv.slice(2);
+const [site, staticSite, runsText = "21"] = process.argv.slice(2);
 const runs = Number(runsText);
-const WARM_UP_RUNS = 2;
+const WARM_UP_RUNS = 3;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function firstVisitBytes() {
@@ -79,11 +84,12 @@ async function measure(name, urls) {
     const browser = await launch(name);
     // The browser's own start-up work, and the first runs' (the network
     // service, font caches, the first renderers), stay out of the figures.
-    await sleep(3000);
+    await sleep(5000);
     const kinds = Object.keys(urls);
+    const warmUp = Object.fromEntries(kinds.map((kind) => [kind, []]));
     for (let i = 0; i < WARM_UP_RUNS; i++)
         for (const kind of kinds)
-            await frameTime(browser, urls[kind]);
+            warmUp[kind].push((await frameTime(browser, urls[kind]))?.lcp);
     const times = Object.fromEntries(kinds.map((kind) => [kind, []]));
     const leftOut = Object.fromEntries(kinds.map((kind) => [kind, []]));
     for (let i = 0; i < runs; i++) {
@@ -107,7 +113,8 @@ async function measure(name, urls) {
             + (leftOut[kind].length ? `  left out: ${leftOut[kind].join("; ")}` : ""));
     if (process.env.OMBRIX_BENCH_EACH_RUN)
         for (const kind of kinds)
-            console.log(`  ${kind}: ${times[kind].map((t) => t.lcp.toFixed(0)).join(" ")}`);
+            console.log(`  ${kind}: warm-up ${warmUp[kind].map((lcp) => lcp?.toFixed(0)).join(" ")}, `
+                + `then ${times[kind].map((t) => t.lcp.toFixed(0)).join(" ")}`);
     console.log(`static-window ratio ${(frames.page / frames.static).toFixed(3)}`);
     console.log(`  (floor ratio ${(frames.page / frames.floor).toFixed(3)}; `
         + `static copy to floor ${(frames.static / frames.floor).toFixed(3)})`);

@@ -11,6 +11,10 @@
 // Printed, never asserted.
 //
 //   node bench/web_trace.mjs SITE_DIR STATIC_DIR [RUNS]
+//
+// OMBRIX_BENCH_BROWSERS="chromium" traces one browser alone;
+// OMBRIX_TRACE_SHOTS=DIR keeps, for each of the three, the last run's
+// first frame with text and last frame there, to look at.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -18,7 +22,7 @@ import { join } from "node:path";
 import { launch } from "../web/tests/browsers.mjs";
 import { BROWSERS, observePaints, servePages } from "./web_pages.mjs";
 
-const [site, staticSite, runsText = "7"] = process.argv.slice(2);
+const [site, staticSite, runsText = "9"] = process.argv.slice(2);
 const runs = Number(runsText);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => {
@@ -45,13 +49,16 @@ function timeline() {
 
 // The main thread's work from the navigation to the first contentful paint,
 // by kind, and the frame's way from the main thread to the screen.
-function readTrace(events, work) {
+function readTrace(unsorted, work) {
+    const events = [...unsorted].sort((a, b) => a.ts - b.ts);
     const thread = new Map();
     for (const event of events)
         if (event.ph === "M" && event.name === "thread_name")
             thread.set(`${event.pid}:${event.tid}`, event.args.name);
     const start = events.filter((event) => event.name === "navigationStart"
         && /127\.0\.0\.1/.test(event.args?.data?.documentLoaderURL || "")).at(-1);
+    if (!start)
+        return {}; // the trace lost the navigation: the run gives no trace figures
     const t0 = start.ts;
     const at = (event) => (event.ts - t0) / 1000;
     const mainThread = (event) => event.pid === start.pid && thread.get(`${event.pid}:${event.tid}`) === "CrRendererMain";
@@ -63,8 +70,10 @@ function readTrace(events, work) {
         && event.ts < end && test(event)).reduce((total, event) => total + event.dur / 1000, 0);
     const layout = new Set(["UpdateLayoutTree", "Layout"]);
     const paint = events.filter((event) => mainThread(event) && event.name === "Paint" && event.ts > t0 && event.ts < end).at(-1);
+    // The compositor's draw of that frame: the first after the paint, and
+    // not after the frame was shown (a trace can miss it).
     const drawn = events.find((event) => event.pid === start.pid && event.name === "DrawFrame" && paint
-        && event.ts > paint.ts);
+        && event.ts > paint.ts && event.ts <= end);
     Object.assign(work, {
         "main thread: reading the markup": sum((event) => event.name === "ParseHTML"),
         "main thread: script": sum((event) => event.name === "EvaluateScript" || event.name === "FunctionCall"
@@ -75,10 +84,10 @@ function readTrace(events, work) {
         "frame painted on the main thread": paint ? at(paint) + paint.dur / 1000 : NaN,
         "frame drawn by the compositor": drawn ? at(drawn) : NaN,
     });
-    // The screenshot on the screen when the first contentful paint was
-    // reported, and the last one.
-    const shots = events.filter((event) => event.name === "Screenshot" && event.pid !== undefined && event.args?.snapshot);
-    const first = shots.filter((event) => event.ts <= end + 1000).at(-1);
+    // The screenshot of the frame that main-thread paint made (the first
+    // one after it), and the last one: they differ by the caret's blink.
+    const shots = events.filter((event) => event.name === "Screenshot" && event.args?.snapshot);
+    const first = paint && shots.find((event) => event.ts > paint.ts);
     return { first: first?.args.snapshot, last: shots.at(-1)?.args.snapshot };
 }
 
@@ -100,7 +109,7 @@ function differingPixels(a, b) {
     }
 }
 
-async function load(browser, url, traced) {
+async function load(browser, kind, url, traced) {
     const context = await browser.browser.createBrowserContext();
     try {
         const page = await context.newPage();
@@ -113,9 +122,14 @@ async function load(browser, url, traced) {
         await sleep(500);
         const row = await page.evaluate(timeline);
         if (traced) {
-            const trace = JSON.parse(String(await page.tracing.stop()));
+            const trace = JSON.parse(new TextDecoder().decode(await page.tracing.stop()));
             const shots = readTrace(trace.traceEvents, row);
-            row["whole window in that frame (pixels unlike the last frame)"] =
+            const keep = process.env.OMBRIX_TRACE_SHOTS;
+            if (keep && shots.first && shots.last) {
+                writeFileSync(join(keep, `${kind}-first.jpg`), Buffer.from(shots.first, "base64"));
+                writeFileSync(join(keep, `${kind}-last.jpg`), Buffer.from(shots.last, "base64"));
+            }
+            row["that frame's pixels unlike the last frame's (caret)"] =
                 shots.first && shots.last ? differingPixels(shots.first, shots.last) : NaN;
         }
         return row;
@@ -128,13 +142,15 @@ const pages = await servePages(site, staticSite);
 try {
     for (const name of BROWSERS) {
         const browser = await launch(name);
-        await sleep(3000);
+        // The browser's start-up work stays out, as in web_bench.mjs.
+        await sleep(5000);
         const rows = { page: [], static: [], floor: [] };
-        for (const kind of Object.keys(rows))
-            await load(browser, pages.urls[kind], false);
+        for (let i = 0; i < 3; i++)
+            for (const kind of Object.keys(rows))
+                await load(browser, kind, pages.urls[kind], false);
         for (let i = 0; i < runs; i++)
             for (const kind of Object.keys(rows))
-                rows[kind].push(await load(browser, pages.urls[kind], name === "chromium"));
+                rows[kind].push(await load(browser, kind, pages.urls[kind], name === "chromium"));
         await browser.close();
         console.log(`\n${name}: ms from the navigation's start, median of ${runs} runs`);
         console.log(`${"".padEnd(62)}${"page".padStart(8)}${"static".padStart(8)}${"floor".padStart(8)}`);
