@@ -10,12 +10,41 @@
 "use strict";
 
 (() => {
+    // While this page is open, its version's files are kept for it after a
+    // newer version has come (the service worker keeps any version whose
+    // files an open page names in a lock).
+    navigator.locks?.request(document.currentScript.src, { mode: "shared" }, () => new Promise(() => {}));
+
+    // The module is asked for again after a load that failed (a link that
+    // dropped half-way), under another address: a browser may keep a failed
+    // import's outcome for its address for the life of the page.
+    const MODULE = "./calc_module.mjs";
     let calcModule = null;
-    const loadCalc = () => calcModule ??= import("./calc_module.mjs")
+    let attempts = 0;
+    const loadCalc = () => calcModule ??= import(attempts++ ? `${MODULE}?attempt=${attempts}` : MODULE)
         .then(({ default: createCalcModule }) => createCalcModule())
-        .then((module) => ({
+        .then(bind)
+        .catch((error) => {
+            calcModule = null;
+            throw error;
+        });
+
+    function bind(module) {
+        const setText = module.cwrap("ombrix_set_text", "number", ["string", "number"]);
+        return {
             begin: module.cwrap("ombrix_begin", null, []),
-            setText: module.cwrap("ombrix_set_text", "number", ["string", "string"]),
+            // An entry's text goes to the module on its heap: a long paste
+            // would overrun the module's small stack, where cwrap puts text.
+            setText: (name, text) => {
+                const size = module.lengthBytesUTF8(text) + 1;
+                const at = module._malloc(size);
+                try {
+                    module.stringToUTF8(text, at, size);
+                    return setText(name, at);
+                } finally {
+                    module._free(at);
+                }
+            },
             text: module.cwrap("ombrix_text", "string", ["string"]),
             setFlag: module.cwrap("ombrix_set_flag", "number", ["string", "number"]),
             flag: module.cwrap("ombrix_flag", "number", ["string"]),
@@ -23,7 +52,8 @@
             setBackColour: module.cwrap("ombrix_set_back_colour", null, ["number"]),
             CalcLoad: module.cwrap("ombrix_calc_load", null, []),
             ResetSheet: module.cwrap("ombrix_reset_sheet", null, []),
-        }));
+        };
+    }
 
     // What the page does besides showing its window, loading the module and
     // installing the service worker (which fetches every file of the page),
@@ -37,7 +67,7 @@
         if (started)
             return;
         started = true;
-        loadCalc();
+        loadCalc().catch(() => {}); // said when Calculate or Reset finds it missing
         if ("serviceWorker" in navigator)
             navigator.serviceWorker.register("sw.js").catch(() => {});
     }
@@ -97,18 +127,32 @@
     // same words twice are spoken twice.
     let announcements = 0;
 
+    function say(words) {
+        const region = document.querySelector(".announcer");
+        region.textContent = "";
+        setTimeout(() => { region.textContent = `${words}${announcements++ % 2 ? " " : ""}`; }, 100);
+    }
+
     function announce() {
         const output = result();
         const figure = output.value.trim();
         const meaning = control(output.getAttribute("aria-describedby")).textContent;
-        const region = document.querySelector(".announcer");
-        const words = `${meaning}: ${figure === "" ? "blank" : figure}${announcements++ % 2 ? " " : ""}`;
-        region.textContent = "";
-        setTimeout(() => { region.textContent = words; }, 100);
+        say(`${meaning}: ${figure === "" ? "blank" : figure}`);
     }
 
+    // A Calculate or Reset that finds the module cannot be loaded says so,
+    // in the page and to a screen reader, and the next one tries again.
     async function run(command) {
-        const calc = await loadCalc();
+        const failed = control("loadFailed");
+        let calc;
+        try {
+            calc = await loadCalc();
+        } catch {
+            failed.hidden = false;
+            say(failed.textContent);
+            return;
+        }
+        failed.hidden = true;
         copyIn(calc);
         calc[command]();
         show(calc);

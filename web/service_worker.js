@@ -1,9 +1,18 @@
-// Keeps the page for use without a network. Every file of one version is
-// fetched and kept together on install, under that version's name; the page
-// is asked of the network first, so a new version is seen on the next visit
-// with a network, and the kept copy is used without one. The files the page
-// loads carry a hash of their contents in their names, so a page of one
-// version never loads a file of another.
+// Keeps the page for use on any network. Every file of one version is
+// fetched and kept together on install, under that version's name. A visit
+// is answered from what was kept, at once, whatever the network does: a
+// boat's link often accepts a connection and then sends nothing for
+// minutes, which a page that asks the network first would wait out. The
+// browser meanwhile checks this worker against the server in the
+// background; a new version installs beside the old one and is shown from
+// the next visit on. The files the page loads carry a hash of their
+// contents in their names, so a page of one version never loads a file of
+// another.
+//
+// A version's files are kept, after a newer one has come, for as long as a
+// page of it is open: each page holds a shared Web Lock named by its own
+// script's address (app.js), and a version whose files no open page holds is
+// forgotten when the next version activates or at the next visit.
 const VERSION = "ombrix-metric-@VERSION@";
 const FILES = @FILES@;
 
@@ -17,22 +26,47 @@ self.addEventListener("install", (event) => {
             .then(() => self.skipWaiting()));
 });
 
+async function forgetUnused() {
+    if (!self.navigator.locks)
+        return; // what is in use cannot be told: keep it all
+    const held = new Set((await self.navigator.locks.query()).held.map((lock) => lock.name));
+    for (const name of await caches.keys()) {
+        if (name === VERSION)
+            continue;
+        const files = await (await caches.open(name)).keys();
+        if (!files.some((file) => held.has(file.url)))
+            await caches.delete(name);
+    }
+}
+
 self.addEventListener("activate", (event) => {
-    event.waitUntil(
-        caches.keys()
-            .then((names) => Promise.all(names.filter((name) => name !== VERSION).map((name) => caches.delete(name))))
-            .then(() => self.clients.claim()));
+    event.waitUntil(self.clients.claim().then(forgetUnused));
 });
+
+// The page's own address, with or without its file name.
+const PAGES = new Set([new URL("./", self.location).href, new URL("./index.html", self.location).href]);
+
+async function answer(request) {
+    const url = new URL(request.url);
+    url.search = url.hash = "";
+    const current = await caches.open(VERSION);
+    if (request.mode === "navigate" && PAGES.has(url.href)) {
+        const page = await current.match("./");
+        if (page)
+            return page;
+    }
+    // A file of this version; else of an older version a page still open
+    // asks for (a file's query, as a retried load adds, changes nothing).
+    return (await current.match(request, { ignoreSearch: true }))
+        || (await caches.match(request, { ignoreSearch: true }))
+        || fetch(request);
+}
 
 self.addEventListener("fetch", (event) => {
     const request = event.request;
     if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin)
         return;
-    if (request.mode === "navigate") {
-        event.respondWith(
-            fetch(request).catch(() => caches.open(VERSION).then((cache) => cache.match("./"))));
-        return;
-    }
-    event.respondWith(
-        caches.match(request).then((kept) => kept || fetch(request)));
+    event.respondWith(answer(request));
+    if (request.mode === "navigate")
+        event.waitUntil(forgetUnused());
 });

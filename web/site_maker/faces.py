@@ -9,7 +9,7 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 
 from site_maker.forms import face_in, font_of
-from site_maker.markup import ENDED, START_AGAIN
+from site_maker.markup import ENDED, LOAD_FAILED, START_AGAIN
 
 # The faces are renamed by the same script as the desktop's.
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "resources" / "fonts"))
@@ -64,7 +64,7 @@ def characters_shown(forms, faces):
             if w.cls == "QLineEdit" or w.text("accessibleDescription"):
                 shown[face] |= typed
     shown[faces[1]] |= set("".join(f.text("windowTitle") for f, _ in forms.values()) + START_AGAIN)
-    shown[faces[0]] |= set(ENDED)
+    shown[faces[0]] |= set(ENDED + LOAD_FAILED)
     return shown
 
 

@@ -25,6 +25,10 @@ class Widget:
         node = prop.find("string")
         return node.text or "" if node is not None else None
 
+    def number(self, name, default):
+        prop = self.props.get(name)
+        return int(prop.find("number").text) if prop is not None else default
+
     def rect(self):
         r = self.props["geometry"].find("rect")
         return tuple(int(r.find(k).text) for k in ("x", "y", "width", "height"))

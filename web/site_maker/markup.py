@@ -9,6 +9,11 @@ DESCRIPTION = ("Estimates the cooling capacity in BTU per hour that an area of a
                "from its length, width and height in metres and the outside and room temperatures.")
 ENDED = "Ombrix-Metric has ended. You can close this tab."
 START_AGAIN = "Start again"
+# Said when Calculate or Reset finds that the calculation cannot be loaded.
+LOAD_FAILED = "Ombrix-Metric could not load its calculator. Check the connection, then try again."
+# The most an entry takes, as the desktop's entry takes it (QLineEdit's
+# default, which the form keeps).
+ENTRY_MAX_LENGTH = 32767
 
 
 def esc(text):
@@ -55,7 +60,8 @@ class Page:
             # A full keyboard on phones: the decimal pad of some locales has
             # a comma and no period, and the program reads a comma as the
             # end of the number.
-            return (f'{pad}<input {self.name(w)} class="entry" type="text" value="{esc(value)}" inputmode="text" '
+            length = w.number("maxLength", ENTRY_MAX_LENGTH)
+            return (f'{pad}<input {self.name(w)} class="entry" type="text" value="{esc(value)}" maxlength="{length}" inputmode="text" '
                     f'autocomplete="off" autocapitalize="off" spellcheck="false" enterkeyhint="done"{focus}>')
         if w.cls == "QRadioButton":
             checked = " checked" if self.start.get(w.name) else ""
@@ -151,6 +157,7 @@ def index_html(template, forms, start):
         "DESCRIPTION": esc(DESCRIPTION),
         "ENDED": esc(ENDED),
         "START_AGAIN": esc(START_AGAIN),
+        "LOAD_FAILED": esc(LOAD_FAILED),
     }
     page = template
     for key, value in fill.items():

@@ -123,6 +123,7 @@ class PuppeteerBrowser {
                 wrapped.problems.push(`console ${message.type()}: ${message.text()}`);
         });
         page.on("request", (request) => wrapped.requests.push(request.url()));
+        wrapped.openTab = () => this.newPage(viewport);
         await page.setViewport(viewport);
         if (beforeLoad)
             await page.evaluateOnNewDocument(beforeLoad);
@@ -287,10 +288,25 @@ class WebKitBrowser {
             browserName: "OmbrixWebKit",
             "webkitgtk:browserOptions": { binary: "/usr/bin/python3", args },
         }).build();
-        const page = new WebKitPage(driver, console);
+        const page = new WebKitPage(driver, console, await driver.getWindowHandle());
         this.pages.add(page);
         page.onClose = () => this.pages.delete(page);
+        page.openTab = () => this.openTab(page);
         return page;
+    }
+
+    // A second tab beside a page, in the same browser process (a new
+    // window of the page's session), as two tabs of one visitor are.
+    async openTab(page) {
+        const driver = page.driver;
+        await page.use(); // a new window is opened from a window that is open
+        await driver.switchTo().newWindow("tab");
+        const tab = new WebKitPage(driver, page.consoleFile, await driver.getWindowHandle());
+        tab.shared = page;
+        this.pages.add(tab);
+        tab.onClose = () => this.pages.delete(tab);
+        tab.openTab = () => this.openTab(page);
+        return tab;
     }
 
     async closePages() {
@@ -308,12 +324,31 @@ class WebKitBrowser {
 const script = (fn, prefix = "") => `return (${fn}).apply(null, ${prefix}[...arguments])`;
 
 class WebKitPage {
-    constructor(driver, consoleFile) {
+    constructor(driver, consoleFile, handle) {
         this.driver = driver;
         this.consoleFile = consoleFile;
+        this.handle = handle;
         this.problems = [];
         this.closed = false;
         this.origin = null;
+        // Tabs of one session share its driver: each of a tab's commands
+        // goes to its own window.
+        for (const name of Object.getOwnPropertyNames(WebKitPage.prototype)) {
+            if (["constructor", "use", "close", "isGone"].includes(name))
+                continue;
+            const method = this[name];
+            this[name] = async (...args) => {
+                await this.use();
+                return method.apply(this, args);
+            };
+        }
+    }
+
+    async use() {
+        if (this.closed || this.driver.current === this.handle)
+            return;
+        await this.driver.switchTo().window(this.handle);
+        this.driver.current = this.handle;
     }
 
     async waitForLoad() {
@@ -417,8 +452,16 @@ class WebKitPage {
         }
     }
 
+    // A tab closes its window; the first page ends the session, its tabs
+    // with it.
     async close() {
-        await this.driver.quit().catch(() => {});
+        if (this.shared && !this.closed && !this.shared.closed) {
+            await this.use();
+            await this.driver.close().catch(() => {});
+            this.driver.current = undefined;
+        } else if (!this.shared) {
+            await this.driver.quit().catch(() => {});
+        }
         this.closed = true;
         this.onClose?.();
     }

@@ -11,6 +11,7 @@ import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
+import { createServer as createNetServer } from "node:net";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { DESKTOP, launch } from "./browsers.mjs";
@@ -26,6 +27,9 @@ const rows = readFileSync(join(here, "load_cases.tsv"), "utf8").split("\n")
     .filter((line) => line && !line.startsWith("#")).map((line) => line.split("\t"));
 const expected = Object.fromEntries(readFileSync(resultsFile, "utf8").trim().split("\n")
     .map((line) => line.split("\t")).map(([name, caption, colour]) => [name, { caption, colour: Number(colour) }]));
+
+// The page's own words when the calculation cannot be loaded.
+const LOAD_FAILED = readFileSync(join(buildDir, "site", "index.html"), "utf8").match(/id="loadFailed" hidden>([^<]*)</)[1];
 
 const server = await serve(join(buildDir, "site"));
 const origin = `http://127.0.0.1:${server.address().port}`;
@@ -295,6 +299,50 @@ const cases = {
         await done(page);
     },
 
+    async AnyPasteIsTakenAsTheDesktopTakesIt() {
+        // A paste goes through the browser's editing, which keeps an entry to
+        // its most characters (32,767, as the desktop's entry). "1", blanks
+        // and "9": the 32,767 kept read as 1 (706 for 1 x 1 x 1 m of
+        // galley), the whole paste as 19.
+        const paste = (page, id, text) => page.$eval(`#${id}`, (entry, text) => {
+            entry.value = "";
+            entry.focus();
+            document.execCommand("insertText", false, text);
+            return entry.value.length;
+        }, text);
+        const page = await open();
+        const wrong = [];
+        for (const size of [1e5, 1e6]) {
+            await page.click("#cmdReset");
+            const kept = await paste(page, "txtLength", `1${" ".repeat(size - 2)}9`);
+            if (kept !== 32767)
+                wrong.push(`a paste of ${size} characters kept ${kept}`);
+            await setEntry(page, "txtWidth", "1");
+            await setEntry(page, "txtHeight", "1");
+            await page.click("#optGalley");
+            await page.click("#cmdCalcLoad");
+            const caption = (await result(page)).caption;
+            if (caption !== "706")
+                wrong.push(`after a paste of ${size} characters: "${caption}", not 706`);
+        }
+        // Every entry full of characters of three bytes each, the most text
+        // the calculation can be given, reads as 0.
+        await page.click("#cmdReset");
+        for (const id of ["txtLength", "txtWidth", "txtHeight", "txtTempOutside", "txtTempInside"])
+            await paste(page, id, "\u20ac".repeat(1e5));
+        await page.click("#optGalley");
+        await page.click("#cmdCalcLoad");
+        const full = (await result(page)).caption;
+        if (full !== "0")
+            wrong.push(`every entry full: "${full}", not 0`);
+        // And the calculator still calculates.
+        await page.click("#cmdReset");
+        if (await calculateGalley(page) !== "706")
+            wrong.push("1 x 1 x 1 m of galley no longer gives 706");
+        check(wrong.length === 0, wrong.join("\n"));
+        await done(page);
+    },
+
     async ExitEndsTheProgram() {
         const page = await open();
         await page.click("#cmdHelp");
@@ -510,48 +558,230 @@ const offlineCases = {
         }
     },
 
-    async NextVisitGetsTheNewVersionWhole() {
-        // The same site, published again as another version.
-        const second = mkdtempSync(join(tmpdir(), "ombrix-site-"));
-        execFileSync(process.env.OMBRIX_PYTHON || "/usr/bin/python3", [join(here, "..", "make_site.py"), join(here, "..", ".."),
-            join(buildDir, "calc_module.mjs"), join(second, "site"), "second version"]);
-        let root = join(buildDir, "site");
-        const { at, stop } = await ownServer(() => root);
+    async NeverWaitsOnAStalledLink() {
+        // After one visit, the window comes from what was kept whatever the
+        // network does: a server that is gone refuses at once, a stalled
+        // link accepts the connection and sends nothing (for minutes, on a
+        // boat). A page that waited on the network would not show in time.
+        const { own, at, stop } = await ownServer(join(buildDir, "site"));
+        const port = own.address().port;
         const visitor = await launch(browserName);
         try {
             const first = await open(undefined, { on: visitor, at });
-            const [oldCache] = await kept(first);
-            const versionOf = (dir) => readFileSync(join(dir, "sw.js"), "utf8").match(/ombrix-metric-[0-9a-f]+/)[0];
-            check(oldCache === versionOf(join(buildDir, "site")), `kept ${oldCache}`);
+            await kept(first);
             await first.close();
+            await stop();
+            for (const network of ["gone", "stalled"]) {
+                const stalled = network === "stalled" ? await stalledServer(port) : null;
+                try {
+                    const start = Date.now();
+                    const page = await within(10000, visitor.newPage().then(async (page) => {
+                        await page.goto(`${at}/`);
+                        await page.waitForFunction(() => document.querySelector("#Form1 button") !== null);
+                        return page;
+                    }), `the window with the server ${network}`);
+                    console.log(`  the window with the server ${network}: ${Date.now() - start} ms`);
+                    check(await calculateGalley(page) === "706", `no result with the server ${network}`);
+                    await page.close();
+                } finally {
+                    await stalled?.stop();
+                }
+            }
+        } finally {
+            await visitor.close();
+        }
+    },
 
-            root = join(second, "site");
-            const newFiles = new Set(JSON.parse(readFileSync(join(root, "sw.js"), "utf8").match(/const FILES = (.*);/)[1]));
-            const page = await visitor.newPage();
-            await page.goto(`${at}/`);
-            await page.evaluate(() => document.fonts.ready.then(() => true));
-            // What the page loaded, its service worker's answers included.
+    async AFailedLoadIsNotFinal() {
+        // A first visit whose link drops after the first frame, while the
+        // calculation's module or its wasm is on its way; then the link is
+        // back, and Calculate works with no reload.
+        const wrong = [];
+        for (const cut of [".mjs", ".wasm"]) {
+            let cutting = true;
+            const { own, at, stop } = await ownServer(join(buildDir, "site"));
+            own.prependListener("request", (request) => {
+                const path = new URL(request.url, at).pathname;
+                if (cutting && path.startsWith("/calc_module.") && path.endsWith(cut))
+                    request.socket.destroy();
+            });
+            const visitor = await launch(browserName);
+            try {
+                const page = await visitor.newPage(DESKTOP, { beforeLoad: () => {
+                    window.uncaught = [];
+                    window.addEventListener("unhandledrejection", (event) => window.uncaught.push(String(event.reason)));
+                    window.addEventListener("error", (event) => window.uncaught.push(event.message));
+                } });
+                await page.goto(`${at}/`);
+                const notice = () => page.evaluate(() => {
+                    const failed = document.getElementById("loadFailed");
+                    return failed.hidden || failed.getClientRects().length === 0 ? "" : failed.textContent;
+                });
+                const heard = () => page.$eval(".announcer", (region) => region.textContent.trim());
+                for (const command of ["#cmdCalcLoad", "#cmdReset"]) {
+                    await page.click(command);
+                    await page.waitForFunction(() => !document.getElementById("loadFailed").hidden, { timeout: 20000 })
+                        .catch(() => wrong.push(`${cut} cut: ${command} said nothing`));
+                    const said = await notice();
+                    if (said !== LOAD_FAILED)
+                        wrong.push(`${cut} cut: ${command} shows "${said}"`);
+                    await page.waitForFunction((words) => document.querySelector(".announcer").textContent.trim() === words,
+                        { timeout: 5000 }, LOAD_FAILED).catch(async () => wrong.push(`${cut} cut: after ${command} a screen reader hears "${await heard()}"`));
+                }
+                cutting = false;
+                await calculateGalley(page);
+                await page.waitForFunction(() => document.getElementById("lblLoad").value === "706", { timeout: 20000 })
+                    .catch(() => wrong.push(`${cut} cut, then the link back: no 706`));
+                if (await notice() !== "")
+                    wrong.push(`${cut} cut: the notice stays after a result`);
+                const uncaught = await page.evaluate(() => window.uncaught);
+                if (uncaught.length)
+                    wrong.push(`${cut} cut: uncaught ${uncaught.join("; ")}`);
+                await page.screenshot(join(shots, `${browserName}-load-failed${cut.replace(".", "-")}.png`));
+            } finally {
+                await visitor.close();
+                await stop();
+            }
+        }
+        check(wrong.length === 0, wrong.join("\n"));
+    },
+
+    async NewVersionReachesALaterVisitWhole() {
+        const { first, second, at, publish, stop } = await twoVersions();
+        const visitor = await launch(browserName);
+        try {
+            const firstPage = await open(undefined, { on: visitor, at });
+            check((await kept(firstPage)).join() === first.version, "the first version is not what was kept");
+            await firstPage.close();
+            publish();
+            // The next visit is the kept version, whole, at once; behind it
+            // the browser finds and keeps the new one.
+            const next = await open(undefined, { on: visitor, at });
+            check(await styleSheet(next) === first.files.style, "the next visit is not the kept version");
+            await installed(next, second.version);
+            await next.close();
+            // The visit after it is the new version, whole.
+            const page = await open(undefined, { on: visitor, at });
+            check(await styleSheet(page) === second.files.style, "the visit after the next is not the new version");
             const asked = (await page.evaluate(() => performance.getEntriesByType("resource").map((entry) => entry.name)))
                 .map((url) => new URL(url).pathname.slice(1) || "./");
-            const foreign = asked.filter((file) => !newFiles.has(file) && file !== "sw.js" && file !== "manifest.webmanifest"
-                && !file.startsWith("icons/"));
+            const foreign = asked.filter((file) => !second.files.all.has(file) && file !== "sw.js"
+                && file !== "manifest.webmanifest" && !file.startsWith("icons/"));
             check(foreign.length === 0, `the new page loaded files of no version of its own: ${foreign}`);
-            check(await page.evaluate(() => document.querySelector("link[rel=stylesheet]").getAttribute("href"))
-                .then((href) => newFiles.has(href)), "the next visit did not get the new version");
-            // The new version's worker takes over and keeps only its own files.
-            await page.waitForFunction((version) => caches.keys().then((keys) => keys.length === 1 && keys[0] === version),
-                { timeout: 20000 }, versionOf(root));
+            // With no page of it open, the old version is forgotten by a
+            // later visit; the new one works offline.
+            await waitForVisit(page, () => caches.keys().then((keys) => keys.join()), second.version);
             await stop();
             await page.reload();
-            check(await page.evaluate(() => document.querySelector("link[rel=stylesheet]").getAttribute("href"))
-                .then((href) => newFiles.has(href)), "offline, the page is not the new version");
+            check(await styleSheet(page) === second.files.style, "offline, the page is not the new version");
             check(await calculateGalley(page) === "706", "the new version does not calculate offline");
         } finally {
             await visitor.close();
-            rmSync(second, { recursive: true, force: true });
+            second.remove();
+        }
+    },
+
+    async AnOpenTabSurvivesAnUpdate() {
+        // A tab of the old version stays open while a second tab brings in
+        // the new one: every file of its version still comes, online (where
+        // the server now has only the new version) and offline, and it
+        // calculates, until it is reloaded.
+        const { first, second, at, publish, stop } = await twoVersions();
+        const visitor = await launch(browserName);
+        try {
+            const old = await open(undefined, { on: visitor, at });
+            await kept(old);
+            publish();
+            // Tabs beside it: the visit that finds the new version, and one after it.
+            const other = await old.openTab();
+            await other.goto(`${at}/`);
+            await installed(other, second.version);
+            await other.close();
+            const fresh = await old.openTab();
+            await fresh.goto(`${at}/`);
+            check(await styleSheet(fresh) === second.files.style, "the new version did not come");
+            await fresh.close();
+            const files = [...first.files.all].filter((file) => file !== "./" && file !== "index.html");
+            for (const network of ["online", "offline"]) {
+                if (network === "offline")
+                    await stop();
+                // Asked past the browser's own cache, which may hold them too
+                // but lets them go when it likes.
+                const missing = await old.evaluate((files) => Promise.all(files.map((file) =>
+                    fetch(file, { cache: "no-store" }).then((response) => response.ok, () => false).then((ok) => (ok ? null : file))))
+                    .then((all) => all.filter(Boolean)), files);
+                check(missing.length === 0, `${network}, the open tab of the old version cannot get ${missing}`);
+                check(await styleSheet(old) === first.files.style, "the open tab changed version");
+                await old.click("#cmdReset");
+                check(await calculateGalley(old) === "706", `${network}, the open tab does not calculate`);
+            }
+            await old.reload();
+            check(await styleSheet(old) === second.files.style, "reloaded, the tab is not the new version");
+            check(await calculateGalley(old) === "706", "reloaded offline, the tab does not calculate");
+        } finally {
+            await visitor.close();
+            second.remove();
         }
     },
 };
+
+// The site and the same site published again as another version, on a
+// server of its own that serves the first until publish() and the second
+// after it.
+async function twoVersions() {
+    const dir = mkdtempSync(join(tmpdir(), "ombrix-site-"));
+    execFileSync(process.env.OMBRIX_PYTHON || "/usr/bin/python3", [join(here, "..", "make_site.py"), join(here, "..", ".."),
+        join(buildDir, "calc_module.mjs"), join(dir, "site"), "second version"]);
+    const version = (root) => {
+        const worker = readFileSync(join(root, "sw.js"), "utf8");
+        const all = new Set(JSON.parse(worker.match(/const FILES = (.*);/)[1]));
+        return { version: worker.match(/ombrix-metric-[0-9a-f]+/)[0],
+            files: { all, style: [...all].find((file) => file.startsWith("style.")) } };
+    };
+    const first = version(join(buildDir, "site"));
+    const second = { ...version(join(dir, "site")), remove: () => rmSync(dir, { recursive: true, force: true }) };
+    let root = join(buildDir, "site");
+    const { at, stop } = await ownServer(() => root);
+    return { first, second, at, stop, publish: () => { root = join(dir, "site"); } };
+}
+
+// A version's worker has installed and taken over: the next visit is its.
+function installed(page, version) {
+    return page.waitForFunction((version) => navigator.serviceWorker.getRegistration().then(async (registration) =>
+        registration && !registration.installing && !registration.waiting && registration.active?.state === "activated"
+            && (await caches.keys()).includes(version)), { timeout: 20000 }, version);
+}
+
+const styleSheet = (page) => page.evaluate(() => document.querySelector("link[rel=stylesheet]").getAttribute("href"));
+
+// Visits the page again until fn, run in it, gives want: what a service
+// worker does at a visit happens after the page has been answered.
+async function waitForVisit(page, fn, want, tries = 20) {
+    let got;
+    for (let i = 0; i < tries; i++) {
+        got = await page.evaluate(fn);
+        if (got === want)
+            return;
+        await sleep(250);
+        await page.reload();
+    }
+    throw new Error(`after ${tries} visits: ${got}, not ${want}`);
+}
+
+// A server that takes connections and never answers, as a stalled link does.
+async function stalledServer(port) {
+    const held = [];
+    const server = createNetServer((socket) => held.push(socket));
+    await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
+    return { stop: () => new Promise((resolve) => { held.forEach((socket) => socket.destroy()); server.close(resolve); }) };
+}
+
+// What a stalled link would hold for minutes fails the case instead.
+function within(ms, promise, what) {
+    let timer;
+    return Promise.race([promise.finally(() => clearTimeout(timer)),
+        new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`${what}: nothing after ${ms} ms`)), ms); })]);
+}
 
 // Chromium only: what puppeteer drives in Chromium alone.
 const chromiumCases = {
