@@ -24,8 +24,19 @@ def layout_css(form, scope, ids):
         frame = frame_holding(form, w)
         if frame:
             x, y = x - frame.rect()[0], y - frame.rect()[1]
-        rules.append(f"{selector(scope, w, ids)} {{ left: {x}px; top: {y}px; width: {width}px; height: {height}px; }}")
+        # A caption the form does not wrap stays on one line, as on the
+        # desktop, even where the fonts set it wider than designed (full
+        # hinting rounds every advance up to a whole pixel).
+        one_line = " white-space: nowrap;" if unwrapped_caption(w) else ""
+        rules.append(f"{selector(scope, w, ids)} {{ left: {x}px; top: {y}px; width: {width}px; height: {height}px;{one_line} }}")
     return "\n".join(rules)
+
+
+def unwrapped_caption(w):
+    """A button's or an option's caption, or a label's without word wrap."""
+    if w.cls in ("QPushButton", "QRadioButton", "QCheckBox"):
+        return True
+    return w.cls == "QLabel" and bool(w.text("text")) and not w.flag("wordWrap")
 
 
 def look_css(form, faces, scope, ids):

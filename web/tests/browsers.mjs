@@ -52,11 +52,14 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A browser with a profile of its own; close() also removes the profile
 // unless it is kept for another start.
-export async function launch(name, { profile, keepProfile = false } = {}) {
+// fullHinting: fonts as a desktop without a settings daemon has them (GTK's
+// fallback on a bare X server), where glyph advances are rounded to whole
+// pixels; WebKitGTK and Chromium follow it, Firefox has no such switch here.
+export async function launch(name, { profile, keepProfile = false, fullHinting = false } = {}) {
     const userDataDir = profile || mkdtempSync(join(tmpdir(), `ombrix-${name}-`));
     const browser = name === "webkit"
-        ? new WebKitBrowser(userDataDir)
-        : new PuppeteerBrowser(await launchPuppeteer(name, userDataDir), name);
+        ? new WebKitBrowser(userDataDir, fullHinting)
+        : new PuppeteerBrowser(await launchPuppeteer(name, userDataDir, {}, fullHinting), name);
     browser.profile = userDataDir;
     const close = browser.close.bind(browser);
     browser.close = async () => {
@@ -69,12 +72,13 @@ export async function launch(name, { profile, keepProfile = false } = {}) {
 
 // ---- Chromium and Firefox, through puppeteer-core ----
 
-function launchPuppeteer(name, userDataDir, extraPrefsFirefox = {}) {
+function launchPuppeteer(name, userDataDir, extraPrefsFirefox = {}, fullHinting = false) {
     return puppeteer.launch({
         browser: PUPPETEER[name].browser,
         executablePath: PUPPETEER[name].executablePath,
         headless: true,
-        args: PUPPETEER[name].args,
+        args: PUPPETEER[name].args.map((arg) => (fullHinting && arg.startsWith("--font-render-hinting=")
+            ? "--font-render-hinting=full" : arg)),
         extraPrefsFirefox: { ...PUPPETEER[name].extraPrefsFirefox, ...extraPrefsFirefox },
         userDataDir,
         protocolTimeout: 60000,
@@ -261,8 +265,9 @@ async function webKitDriver({ hasTouch = false, deviceScaleFactor = 1 } = {}) {
 }
 
 class WebKitBrowser {
-    constructor(profile) {
+    constructor(profile, fullHinting = false) {
         this.profile = profile;
+        this.fullHinting = fullHinting;
         this.pages = new Set();
         this.name = "webkit";
     }
@@ -277,6 +282,8 @@ class WebKitBrowser {
         writeFileSync(console, "");
         const args = [join(here, "webkit_browser.py"), "--automation", `--size=${viewport.width}x${viewport.height}`,
             `--data=${this.profile}`, `--console=${console}`];
+        if (this.fullHinting)
+            args.push("--hinting=full");
         if (service.scaled)
             args.push(`--scale=${viewport.deviceScaleFactor || 1}`);
         if (beforeLoad) {

@@ -105,9 +105,10 @@ function compareBoxes(form, measured, window) {
 
 // Captions that do not fit their box: wider than it, or taller (more lines
 // than designed); a caption the form does not wrap (a button's, an option's,
-// a label's without word wrap) stays on one line.
-async function unfitCaptions(page, scope, form) {
-    return page.$$eval(`${scope} .client [id], ${scope} .client [data-name]`, (elements, scope, form) => {
+// a label's without word wrap) stays on one line. With oneLineOnly, only the
+// last.
+async function unfitCaptions(page, scope, form, oneLineOnly = false) {
+    return page.$$eval(`${scope} .client [id], ${scope} .client [data-name]`, (elements, scope, form, oneLineOnly) => {
         const bad = [];
         for (const element of elements) {
             const name = element.id || element.dataset.name;
@@ -118,7 +119,7 @@ async function unfitCaptions(page, scope, form) {
             const range = document.createRange();
             range.selectNodeContents(text);
             const ink = range.getBoundingClientRect();
-            if (ink.right > box.right + 0.5 || ink.left < box.left - 0.5 || ink.bottom > box.bottom + 0.5)
+            if (!oneLineOnly && (ink.right > box.right + 0.5 || ink.left < box.left - 0.5 || ink.bottom > box.bottom + 0.5))
                 bad.push(`${name}: text ${ink.left.toFixed(1)}..${ink.right.toFixed(1)} x ..${ink.bottom.toFixed(1)}, box ${box.left}..${box.right} x ..${box.bottom}`);
             const lines = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
             if (form.controls[name] && !form.controls[name].wrap && lines > 1)
@@ -127,11 +128,11 @@ async function unfitCaptions(page, scope, form) {
         for (const legend of document.querySelectorAll(`${scope} legend`)) {
             const frame = legend.parentElement.getBoundingClientRect();
             const box = legend.getBoundingClientRect();
-            if (box.right > frame.right)
+            if (!oneLineOnly && box.right > frame.right)
                 bad.push(`${legend.parentElement.id} title runs out of its frame`);
         }
         return bad;
-    }, scope, form);
+    }, scope, form, oneLineOnly);
 }
 
 const cases = {
@@ -249,13 +250,31 @@ const cases = {
     },
 
     async EveryCaptionFits() {
-        const page = await open();
-        await page.click("#cmdHelp");
-        await page.click("#cmdAbout");
-        const bad = [...await unfitCaptions(page, "#program", geometry.main),
-            ...await unfitCaptions(page, ".OmbrixHelp", geometry.help), ...await unfitCaptions(page, "#Form2", geometry.about)];
+        // As the test browsers set the fonts (fractional advances, as most
+        // desktops and Safari have them), and under full hinting, GTK's
+        // fallback on a bare X server: it rounds every advance to a whole
+        // pixel, which widens small text by up to a tenth, so there only the
+        // one-line rule is held (a word-wrapped label may take a line more,
+        // as it would on such a desktop).
+        const hinted = await launch(browserName, { fullHinting: true });
+        const bad = [];
+        try {
+            for (const [fonts, on] of [["", browser], ["full hinting: ", hinted]]) {
+                const page = await open(undefined, { on });
+                await page.click("#cmdHelp");
+                await page.click("#cmdAbout");
+                const oneLineOnly = on === hinted;
+                bad.push(...[...await unfitCaptions(page, "#program", geometry.main, oneLineOnly),
+                    ...await unfitCaptions(page, ".OmbrixHelp", geometry.help, oneLineOnly),
+                    ...await unfitCaptions(page, "#Form2", geometry.about, oneLineOnly)].map((line) => fonts + line));
+                if (on === hinted)
+                    await page.screenshot(join(shots, `${browserName}-full-hinting.png`), { fullPage: true });
+                await done(page);
+            }
+        } finally {
+            await hinted.close();
+        }
         check(bad.length === 0, bad.join("\n"));
-        await done(page);
     },
 
     async HelpIsNewEachTimeAndAboutOpensOnce() {
@@ -628,6 +647,7 @@ const offlineCases = {
                     await page.waitForFunction((words) => document.querySelector(".announcer").textContent.trim() === words,
                         { timeout: 5000 }, LOAD_FAILED).catch(async () => wrong.push(`${cut} cut: after ${command} a screen reader hears "${await heard()}"`));
                 }
+                await page.screenshot(join(shots, `${browserName}-load-failed${cut.replace(".", "-")}.png`));
                 cutting = false;
                 await calculateGalley(page);
                 await page.waitForFunction(() => document.getElementById("lblLoad").value === "706", { timeout: 20000 })
@@ -637,7 +657,6 @@ const offlineCases = {
                 const uncaught = await page.evaluate(() => window.uncaught);
                 if (uncaught.length)
                     wrong.push(`${cut} cut: uncaught ${uncaught.join("; ")}`);
-                await page.screenshot(join(shots, `${browserName}-load-failed${cut.replace(".", "-")}.png`));
             } finally {
                 await visitor.close();
                 await stop();

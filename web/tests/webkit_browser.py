@@ -10,11 +10,12 @@ and it keeps its data in a folder, so that a later session is the same
 visitor coming back (the service worker and its cache included).
 
     webkit_browser.py --automation --size=WxH [--scale=N] --data=DIR
-                      [--console=FILE] [--user-script=FILE]
+                      [--console=FILE] [--user-script=FILE] [--hinting=full]
     webkit_browser.py --url=URL --size=WxH --data=DIR
 
 --console writes what the page logs to the console, errors included, to
-FILE; --user-script runs a script before any of the page's own.
+FILE; --user-script runs a script before any of the page's own; --hinting=full
+sets the fonts as GTK sets them on an X server with no settings daemon.
 """
 import argparse
 import os
@@ -28,6 +29,7 @@ parser.add_argument("--scale")
 parser.add_argument("--data", required=True)
 parser.add_argument("--console")
 parser.add_argument("--user-script")
+parser.add_argument("--hinting", choices=["slight", "full"], default="slight")
 args, _ = parser.parse_known_args()
 
 # On X11 the device scale is GTK's, read once as it starts; on Wayland it
@@ -54,10 +56,11 @@ from gi.repository import Gtk, WebKit2  # noqa: E402
 # up to a tenth. Slight hinting with greyscale smoothing is what GNOME and
 # other desktops set, and keeps the advances as the face gives them.
 fonts = Gtk.Settings.get_default()
-fonts.set_property("gtk-xft-antialias", 1)
-fonts.set_property("gtk-xft-hinting", 1)
-fonts.set_property("gtk-xft-hintstyle", "hintslight")
-fonts.set_property("gtk-xft-rgba", "none")
+if args.hinting == "slight":
+    fonts.set_property("gtk-xft-antialias", 1)
+    fonts.set_property("gtk-xft-hinting", 1)
+    fonts.set_property("gtk-xft-hintstyle", "hintslight")
+    fonts.set_property("gtk-xft-rgba", "none")
 width, height = (int(v) for v in args.size.split("x"))
 data = WebKit2.WebsiteDataManager(
     base_data_directory=os.path.join(args.data, "data"),
