@@ -52,10 +52,13 @@ def main(source_dir, calc_mjs, out, mark=None):
     for name in ("logo.jpg", "logo@2x.jpg"):
         site.publish(name, (images / name).read_bytes())
     icons = source_dir / "resources" / "icons"
-    # The page shows the scalable icon; the manifest's icon is fetched by the
-    # browser when it offers to install the app, and is not a file of the page.
+    # The page shows the scalable icon; the home screens' icons (the
+    # manifest's, and iOS's touch icon) are fetched by the browser when it
+    # offers to install the app, and are not files of the page.
     site.publish("icons/ombrix-metric.svg", (icons / "ombrix-metric.svg").read_bytes())
-    site.publish("icons/ombrix-metric-256.png", (icons / "ombrix-metric-256.png").read_bytes(), precache=False)
+    for name in ("ombrix-metric-192.png", "ombrix-metric-256.png", "ombrix-metric-512.png",
+                 "ombrix-metric-maskable-512.png", "ombrix-metric-touch-180.png"):
+        site.publish(f"icons/{name}", (icons / name).read_bytes(), precache=False)
 
     media = layout_media(forms["main"][0].rect()[2])
     style = style_sheet((HERE / "page.css").read_text(), forms, faces, font_faces, start, media, mark)

@@ -362,6 +362,56 @@ const cases = {
         await done(page);
     },
 
+    async HomeScreenIconsAreWhatPhonesAsk() {
+        // Android and Chromium install with 192 and 512 px icons and crop a
+        // maskable one to their own shape; iOS takes a 180 px touch icon and
+        // shows its transparent pixels black.
+        const page = await open();
+        const wrong = await page.evaluate(async () => {
+            const out = [];
+            const link = document.querySelector("link[rel=manifest]");
+            const manifest = await (await fetch(link.href)).json();
+            const icons = manifest.icons.map((icon) => ({ ...icon, src: new URL(icon.src, link.href).href }));
+            icons.push({ src: document.querySelector("link[rel=apple-touch-icon]").href, sizes: "180x180", opaque: true });
+            for (const icon of icons) {
+                const image = new Image();
+                image.src = icon.src;
+                try {
+                    await image.decode();
+                } catch {
+                    out.push(`${icon.src} does not load`);
+                    continue;
+                }
+                const size = `${image.naturalWidth}x${image.naturalHeight}`;
+                if (icon.sizes !== "any" && icon.sizes !== size)
+                    out.push(`${icon.src} is ${size}, said ${icon.sizes}`);
+                if (icon.opaque || icon.purpose === "maskable") {
+                    const canvas = document.createElement("canvas");
+                    [canvas.width, canvas.height] = [image.naturalWidth, image.naturalHeight];
+                    const context = canvas.getContext("2d");
+                    context.drawImage(image, 0, 0);
+                    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+                    let clear = 0;
+                    for (let i = 3; i < pixels.length; i += 4)
+                        clear += pixels[i] !== 255;
+                    if (clear)
+                        out.push(`${icon.src} has ${clear} transparent pixels`);
+                }
+            }
+            const plain = new Set(manifest.icons.filter((icon) => (icon.purpose ?? "any").split(" ").includes("any"))
+                .map((icon) => icon.sizes));
+            for (const size of ["192x192", "512x512"]) {
+                if (!plain.has(size))
+                    out.push(`the manifest has no ${size} icon`);
+            }
+            if (!manifest.icons.some((icon) => icon.purpose?.split(" ").includes("maskable")))
+                out.push("the manifest has no maskable icon");
+            return out;
+        });
+        check(wrong.length === 0, wrong.join("\n"));
+        await done(page);
+    },
+
     async ExitEndsTheProgram() {
         const page = await open();
         await page.click("#cmdHelp");
