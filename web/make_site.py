@@ -21,7 +21,8 @@ from pathlib import Path
 sys.dont_write_bytecode = True
 from site_maker.faces import publish_faces  # noqa: E402
 from site_maker.forms import geometry, load_forms, program_faces  # noqa: E402
-from site_maker.markup import DESCRIPTION, index_html  # noqa: E402
+from site_maker.markup import DESCRIPTION, index_html, serving  # noqa: E402
+from site_maker.nginx import nginx_conf  # noqa: E402
 from site_maker.publish import Site, copy_licences, publish_manifest, publish_worker  # noqa: E402
 from site_maker.styles import layout_media, style_sheet, with_media  # noqa: E402
 
@@ -74,6 +75,9 @@ def main(source_dir, calc_mjs, out, mark=None):
     copy_licences(site, source_dir)
 
     (out.parent / "form-geometry.json").write_text(json.dumps(geometry(forms), indent=1) + "\n")
+    # How to serve it with nginx, beside the site.
+    (out.parent / "nginx").mkdir(exist_ok=True)
+    (out.parent / "nginx" / "ombrix-metric.conf").write_text(nginx_conf(serving()))
     print(f"site version {version}: {len(site.files)} files in {out}")
 
 

@@ -2,40 +2,27 @@
 // types (application/wasm above all), the security headers, compression, and
 // caching that suits files named by their contents.
 //
-//   node serve.mjs SITE_DIR [PORT]      (PORT 0 picks a free one)
+//   node serve.mjs [SITE_DIR [PORT]]    (the current folder, port 8080;
+//                                        PORT 0 picks a free one)
 //
 // Prints "serving http://127.0.0.1:PORT/" once it listens.
 import { createServer } from "node:http";
+import { readFileSync, realpathSync } from "node:fs";
 import { readFile, stat } from "node:fs/promises";
-import { extname, join, normalize, sep } from "node:path";
+import { extname, join, normalize, resolve, sep } from "node:path";
+import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
 
-const TYPES = {
-    ".html": "text/html; charset=utf-8",
-    ".css": "text/css; charset=utf-8",
-    ".js": "text/javascript; charset=utf-8",
-    ".mjs": "text/javascript; charset=utf-8",
-    ".wasm": "application/wasm",
-    ".woff2": "font/woff2",
-    ".jpg": "image/jpeg",
-    ".png": "image/png",
-    ".svg": "image/svg+xml",
-    ".webmanifest": "application/manifest+json",
-    ".txt": "text/plain; charset=utf-8",
-};
-const COMPRESSED = new Set([".html", ".css", ".js", ".mjs", ".wasm", ".svg", ".webmanifest", ".txt"]);
+// The types, headers, compression and caching, as every server of the site
+// has them.
+export const SERVING = JSON.parse(readFileSync(new URL("serving.json", import.meta.url), "utf8"));
+const COMPRESSED = new Set(SERVING.compressed);
 export const HEADERS = {
-    "Content-Security-Policy": "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
-        + "img-src 'self'; font-src 'self'; connect-src 'self'; worker-src 'self'; "
-        + "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'",
-    "X-Content-Type-Options": "nosniff",
-    "Referrer-Policy": "no-referrer",
-    "Cross-Origin-Opener-Policy": "same-origin",
-    "Cross-Origin-Resource-Policy": "same-origin",
-    "Permissions-Policy": "camera=(), microphone=(), geolocation=(), interest-cohort=()",
+    "Content-Security-Policy": [...SERVING.policy, ...SERVING.headerOnlyPolicy].join("; "),
+    ...SERVING.headers,
 };
 // Files whose names carry a hash of their contents never change.
-const HASHED = /\.[0-9a-f]{12}\.[a-z0-9]+$/;
+const HASHED = new RegExp(SERVING.hashedName);
 
 // Each file is compressed once, as a static server serves files compressed
 // ahead, not once for every request; a file that changes is compressed anew.
@@ -56,10 +43,10 @@ export function serve(root, port = 0, onSent = null) {
     const rootOf = typeof root === "function" ? root : () => root;
     const server = createServer(async (request, response) => {
         try {
-            const root = rootOf();
+            const root = resolve(rootOf());
             const url = new URL(request.url, "http://127.0.0.1");
             let path = normalize(join(root, decodeURIComponent(url.pathname)));
-            if (path !== root && !path.startsWith(root + sep))
+            if (path !== root && !path.startsWith(root.endsWith(sep) ? root : root + sep))
                 throw new Error("outside the site");
             let info = await stat(path);
             if (info.isDirectory()) {
@@ -68,12 +55,16 @@ export function serve(root, port = 0, onSent = null) {
             }
             let body = await readFile(path);
             const ext = extname(path);
-            const headers = { ...HEADERS, "Content-Type": TYPES[ext] || "application/octet-stream" };
-            headers["Cache-Control"] = HASHED.test(path) ? "public, max-age=31536000, immutable" : "no-cache";
-            if (COMPRESSED.has(ext) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-                body = gzipped(path, info, body);
-                headers["Content-Encoding"] = "gzip";
+            const headers = { ...HEADERS, "Content-Type": SERVING.types[ext] || "application/octet-stream" };
+            headers["Cache-Control"] = SERVING.cacheControl[HASHED.test(path) ? "hashed" : "other"];
+            if (COMPRESSED.has(ext)) {
+                // Whether it was compressed or not, the answer depends on
+                // what the client accepts, which a cache must know.
                 headers["Vary"] = "Accept-Encoding";
+                if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+                    body = gzipped(path, info, body);
+                    headers["Content-Encoding"] = "gzip";
+                }
             }
             headers["Content-Length"] = body.length;
             if (onSent)
@@ -88,8 +79,10 @@ export function serve(root, port = 0, onSent = null) {
     return new Promise((resolve) => server.listen(port, "127.0.0.1", () => resolve(server)));
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
-    const root = normalize(process.argv[2] || ".").replace(/\/$/, "");
+// Started as a program, by any path to this file (a link, a folder with a
+// blank in its name), rather than imported.
+if (process.argv[1] && import.meta.url === pathToFileURL(realpathSync(process.argv[1])).href) {
+    const root = resolve(process.argv[2] || ".");
     const server = await serve(root, Number(process.argv[3] || 8080));
     console.log(`serving http://127.0.0.1:${server.address().port}/ from ${root}`);
 }

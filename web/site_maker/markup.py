@@ -1,6 +1,8 @@
 """The page's markup: native controls with their labels, in the forms' tab
 order; what sits where is left to the style sheet."""
 import html
+import json
+from pathlib import Path
 
 from site_maker.forms import frame_holding
 
@@ -14,6 +16,11 @@ LOAD_FAILED = "Ombrix-Metric could not load its calculator. Check the connection
 # The most an entry takes, as the desktop's entry takes it (QLineEdit's
 # default, which the form keeps).
 ENTRY_MAX_LENGTH = 32767
+
+
+def serving():
+    """How the site is served: its policy, headers, types and caching."""
+    return json.loads((Path(__file__).resolve().parents[1] / "serving.json").read_text())
 
 
 def esc(text):
@@ -158,6 +165,8 @@ def index_html(template, forms, start):
         "ENDED": esc(ENDED),
         "START_AGAIN": esc(START_AGAIN),
         "LOAD_FAILED": esc(LOAD_FAILED),
+        # A meta element cannot give frame-ancestors: only the header can.
+        "POLICY": html.escape("; ".join(serving()["policy"]), quote=False).replace('"', "&quot;"),
     }
     page = template
     for key, value in fill.items():

@@ -1,0 +1,66 @@
+"""The site's configuration for nginx, from the same table as the test
+server and the page's policy (serving.json): the types, the headers,
+compression and caching. It goes in the server block that serves the
+site's folder, for a host (or virtual host) of the site's own:
+
+    server {
+        listen 443 ssl; server_name ...; ssl_certificate ...;
+        root /var/www/ombrix-metric;
+        include snippets/ombrix-metric.conf;
+    }
+"""
+
+
+def quoted(text):
+    # nginx keeps a backslash before any character but a quote or another
+    # backslash, so a regular expression's escapes stand as they are.
+    return '"' + text.replace('"', '\\"') + '"'
+
+
+def nginx_conf(serving):
+    types = {}
+    for ext, full in serving["types"].items():
+        types.setdefault(full.split(";")[0], []).append(ext.lstrip("."))
+    charset_types = sorted({full.split(";")[0] for full in serving["types"].values()
+                            if "charset=utf-8" in full and not full.startswith("text/html")})
+    compressed = sorted({serving["types"][ext].split(";")[0] for ext in serving["compressed"]
+                         if not serving["types"][ext].startswith("text/html")})
+    policy = "; ".join(serving["policy"] + serving["headerOnlyPolicy"])
+    headers = [("Content-Security-Policy", policy), *serving["headers"].items()]
+
+    def location(match, cache):
+        lines = [f"location {match} {{"]
+        # add_header in a location replaces every one inherited: all of them
+        # are given in each, for every answer (always), errors included.
+        lines += [f"    add_header {name} {quoted(value)} always;" for name, value in headers]
+        lines.append(f"    add_header Cache-Control {quoted(serving['cacheControl'][cache])} always;")
+        lines.append("    try_files $uri $uri/ =404;")
+        lines.append("}")
+        return lines
+
+    lines = [
+        "# Ombrix-Metric's web edition for nginx: include this file in the server",
+        "# block whose root is the site's folder. Made by make_site.py from",
+        "# serving.json; the page's tests run behind it.",
+        "",
+        "# Only the site's own types (these replace nginx's table in this server).",
+        "types {",
+        *[f"    {full} {' '.join(exts)};" for full, exts in types.items()],
+        "}",
+        "default_type application/octet-stream;",
+        "charset utf-8;",
+        f"charset_types {' '.join(charset_types)};",
+        "index index.html;",
+        "",
+        "gzip on;",
+        "gzip_comp_level 9;",
+        "gzip_min_length 1;",
+        "gzip_vary on;",
+        f"gzip_types {' '.join(compressed)};",
+        "",
+        "# The page, its service worker and manifest: asked again at every visit.",
+        *location("/", "other"),
+        "# Files named by a hash of their contents never change.",
+        *location("~ " + quoted(serving["hashedName"]), "hashed"),
+    ]
+    return "\n".join(lines) + "\n"

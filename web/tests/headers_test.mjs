@@ -1,0 +1,102 @@
+// Every file of the site asked of a server with a plain HTTP client, with
+// and without compression: its type, the security headers, its caching and
+// its bytes, as web/serving.json has them.
+//
+//   node headers_test.mjs serve.mjs|nginx BUILD_WEB_DIR
+//
+// serve.mjs is started as a user starts it: from the site's folder, with
+// the site given as ".", through a link in a folder whose name has blanks.
+// nginx runs with the configuration shipped beside the site.
+import { spawn } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync } from "node:fs";
+import { request } from "node:http";
+import { tmpdir } from "node:os";
+import { dirname, extname, join, relative } from "node:path";
+import { fileURLToPath } from "node:url";
+import { gunzipSync } from "node:zlib";
+import { HEADERS, SERVING } from "../serve.mjs";
+import { startServer } from "./servers.mjs";
+
+const [kind, buildDir] = process.argv.slice(2);
+const site = join(buildDir, "site");
+const here = dirname(fileURLToPath(import.meta.url));
+
+async function startServeMjs() {
+    const folder = mkdtempSync(join(tmpdir(), "ombrix serve "));
+    symlinkSync(join(here, ".."), join(folder, "web folder"));
+    const child = spawn(process.execPath, [join(folder, "web folder", "serve.mjs"), ".", "0"],
+        { cwd: site, stdio: ["ignore", "pipe", "inherit"] });
+    const at = await new Promise((resolve, reject) => {
+        let out = "";
+        child.stdout.on("data", (data) => {
+            out += data;
+            const found = out.match(/serving (http:\/\/127\.0\.0\.1:\d+)\//);
+            if (found)
+                resolve(found[1]);
+        });
+        child.on("exit", (code) => reject(new Error(`serve.mjs ended (${code}) before serving: ${out}`)));
+    });
+    return { at, stop: () => { child.kill(); rmSync(folder, { recursive: true, force: true }); } };
+}
+
+function get(url, gzip) {
+    return new Promise((resolve, reject) => {
+        request(url, { headers: gzip ? { "Accept-Encoding": "gzip" } : {} }, (response) => {
+            const chunks = [];
+            response.on("data", (chunk) => chunks.push(chunk));
+            response.on("end", () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+        }).on("error", reject).end();
+    });
+}
+
+const files = readdirSync(site, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile())
+    .map((entry) => relative(site, join(entry.parentPath ?? entry.path, entry.name)));
+const server = kind === "nginx"
+    ? await startServer("nginx", site, { nginxConf: join(buildDir, "nginx", "ombrix-metric.conf") })
+    : await startServeMjs();
+const wrong = [];
+try {
+    const hashed = new RegExp(SERVING.hashedName);
+    for (const [path, file] of [["/", "index.html"], ...files.map((name) => [`/${name}`, name])]) {
+        const ext = extname(file);
+        const bytes = readFileSync(join(site, file));
+        for (const gzip of [false, true]) {
+            const got = await get(`${server.at}${path}`, gzip);
+            const say = (what) => wrong.push(`${path}${gzip ? " (gzip)" : ""}: ${what}`);
+            if (got.status !== 200) {
+                say(`status ${got.status}`);
+                continue;
+            }
+            if (got.headers["content-type"] !== SERVING.types[ext])
+                say(`Content-Type ${got.headers["content-type"]}, not ${SERVING.types[ext]}`);
+            for (const [name, value] of Object.entries(HEADERS)) {
+                if (got.headers[name.toLowerCase()] !== value)
+                    say(`${name}: ${got.headers[name.toLowerCase()]}`);
+            }
+            const cache = SERVING.cacheControl[hashed.test(file) ? "hashed" : "other"];
+            if (got.headers["cache-control"] !== cache)
+                say(`Cache-Control ${got.headers["cache-control"]}, not ${cache}`);
+            const compressed = gzip && SERVING.compressed.includes(ext);
+            if ((got.headers["content-encoding"] === "gzip") !== compressed)
+                say(`Content-Encoding ${got.headers["content-encoding"]}`);
+            if (SERVING.compressed.includes(ext) && !/\bAccept-Encoding\b/i.test(got.headers.vary || ""))
+                say(`Vary ${got.headers.vary}`);
+            const body = got.headers["content-encoding"] === "gzip" ? gunzipSync(got.body) : got.body;
+            if (!body.equals(bytes))
+                say("not the file's bytes");
+        }
+    }
+    const missing = await get(`${server.at}/no-such-file.js`, false);
+    if (missing.status !== 404)
+        wrong.push(`a missing file: status ${missing.status}`);
+    if (missing.headers["content-security-policy"] !== HEADERS["Content-Security-Policy"]
+        || missing.headers["x-content-type-options"] !== "nosniff")
+        wrong.push("a missing file's answer lacks the security headers");
+} finally {
+    await server.stop();
+}
+if (wrong.length) {
+    console.log(wrong.join("\n"));
+    process.exit(1);
+}
+console.log(`${kind}: ${files.length + 1} files, with and without gzip, as serving.json has them`);

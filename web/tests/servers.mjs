@@ -1,0 +1,94 @@
+// The servers the page is tested behind, with one interface:
+//   node   the test server (web/serve.mjs), in this process
+//   nginx  Debian's nginx with the configuration shipped beside the site
+//          (BUILD_WEB_DIR/nginx/ombrix-metric.conf), started on 127.0.0.1
+//          with a folder of its own for its configuration, logs and pid
+//
+// startServer(kind, root, { nginxConf, port }) gives { at, port, stop(),
+// switchTo(dir) }: switchTo publishes another folder in root's place, as a
+// host publishes a new version; stop() ends the server and every connection
+// it has, at once.
+import { spawn } from "node:child_process";
+import { mkdtempSync, renameSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { connect, createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { serve } from "../serve.mjs";
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+export function freePort() {
+    return new Promise((done) => {
+        const server = createServer().listen(0, "127.0.0.1", () => {
+            const { port } = server.address();
+            server.close(() => done(port));
+        });
+    });
+}
+
+const answering = (port) => new Promise((done) => {
+    const socket = connect(port, "127.0.0.1", () => { socket.destroy(); done(true); });
+    socket.on("error", () => done(false));
+});
+
+export async function startServer(kind, root, { nginxConf, port = 0 } = {}) {
+    if (kind === "node") {
+        let current = resolve(root);
+        const server = await serve(() => current, port);
+        return {
+            kind, server, port: server.address().port, at: `http://127.0.0.1:${server.address().port}`,
+            switchTo: (dir) => { current = resolve(dir); },
+            stop: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+        };
+    }
+    if (kind !== "nginx")
+        throw new Error(`no server called ${kind}`);
+    port ||= await freePort();
+    const work = mkdtempSync(join(tmpdir(), "ombrix-nginx-"));
+    // The site is served through a link, which switchTo() points elsewhere
+    // in one step.
+    const site = join(work, "site");
+    symlinkSync(resolve(root), site);
+    const temp = ["client_body", "proxy", "fastcgi", "uwsgi", "scgi"]
+        .map((name) => `    ${name}_temp_path ${join(work, name)};`).join("\n");
+    // As root, the workers run as root too: the sites a test makes in its
+    // own temporary folders are for their owner's eyes only.
+    const user = process.getuid?.() === 0 ? "user root root;\n" : "";
+    writeFileSync(join(work, "nginx.conf"), `${user}daemon off;
+pid ${join(work, "nginx.pid")};
+error_log ${join(work, "error.log")};
+events {}
+http {
+    access_log off;
+${temp}
+    server {
+        listen 127.0.0.1:${port};
+        root ${site};
+        include ${resolve(nginxConf)};
+    }
+}
+`);
+    const nginx = spawn("nginx", ["-p", work, "-e", join(work, "error.log"), "-c", join(work, "nginx.conf")],
+        { stdio: ["ignore", "inherit", "inherit"] });
+    let exited = false;
+    const exit = new Promise((done) => nginx.on("exit", () => { exited = true; done(); }));
+    for (const end = Date.now() + 10000; !await answering(port); await sleep(50)) {
+        if (exited || Date.now() > end)
+            throw new Error(`nginx did not start on port ${port}: see ${join(work, "error.log")}`);
+    }
+    return {
+        kind, port, at: `http://127.0.0.1:${port}`,
+        switchTo: (dir) => {
+            const next = join(work, "site.next");
+            symlinkSync(resolve(dir), next);
+            renameSync(next, site);
+        },
+        stop: async () => {
+            if (!exited) {
+                nginx.kill("SIGTERM"); // a fast shutdown: every connection closes
+                await exit;
+            }
+            rmSync(work, { recursive: true, force: true });
+        },
+    };
+}
