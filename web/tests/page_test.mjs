@@ -4,6 +4,10 @@
 //
 //   node page_test.mjs chromium|firefox|webkit BUILD_WEB_DIR LOAD_RESULTS [CASE...]
 //
+// OMBRIX_SERVER=nginx serves the site with Debian's nginx and the
+// configuration shipped beside it, rather than the test server (node); the
+// one case that cuts a load off half-way always has the test server.
+//
 // BUILD_WEB_DIR holds site/ and form-geometry.json; LOAD_RESULTS is what
 // the native load_table printed for load_cases.tsv. Screenshots are written
 // to BUILD_WEB_DIR/screenshots/ to be looked at.
@@ -15,7 +19,7 @@ import { createServer as createNetServer } from "node:net";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { DESKTOP, launch } from "./browsers.mjs";
-import { serve } from "../serve.mjs";
+import { startServer } from "./servers.mjs";
 
 const [browserName, buildDir, resultsFile, ...only] = process.argv.slice(2);
 const here = dirname(fileURLToPath(import.meta.url));
@@ -31,8 +35,10 @@ const expected = Object.fromEntries(readFileSync(resultsFile, "utf8").trim().spl
 // The page's own words when the calculation cannot be loaded.
 const LOAD_FAILED = readFileSync(join(buildDir, "site", "index.html"), "utf8").match(/id="loadFailed" hidden>([^<]*)</)[1];
 
-const server = await serve(join(buildDir, "site"));
-const origin = `http://127.0.0.1:${server.address().port}`;
+const serverKind = process.env.OMBRIX_SERVER || "node";
+const nginxConf = join(buildDir, "nginx", "ombrix-metric.conf");
+const server = await startServer(serverKind, join(buildDir, "site"), { nginxConf });
+const origin = server.at;
 const browser = await launch(browserName);
 
 function check(condition, message) {
@@ -595,11 +601,7 @@ async function kept(page) {
 }
 
 // A server of its own, for cases that stop it or publish a new version.
-async function ownServer(root) {
-    const own = await serve(root);
-    return { own, at: `http://127.0.0.1:${own.address().port}`,
-        stop: () => new Promise((resolve) => { own.closeAllConnections(); own.close(resolve); }) };
-}
+const ownServer = (root, kind = serverKind) => startServer(kind, root, { nginxConf });
 
 const offlineCases = {
     async WorksOfflineAfterOneVisit() {
@@ -632,8 +634,7 @@ const offlineCases = {
         // network does: a server that is gone refuses at once, a stalled
         // link accepts the connection and sends nothing (for minutes, on a
         // boat). A page that waited on the network would not show in time.
-        const { own, at, stop } = await ownServer(join(buildDir, "site"));
-        const port = own.address().port;
+        const { port, at, stop } = await ownServer(join(buildDir, "site"));
         const visitor = await launch(browserName);
         try {
             const first = await open(undefined, { on: visitor, at });
@@ -668,7 +669,7 @@ const offlineCases = {
         const wrong = [];
         for (const cut of [".mjs", ".wasm"]) {
             let cutting = true;
-            const { own, at, stop } = await ownServer(join(buildDir, "site"));
+            const { server: own, at, stop } = await ownServer(join(buildDir, "site"), "node");
             own.prependListener("request", (request) => {
                 const path = new URL(request.url, at).pathname;
                 if (cutting && path.startsWith("/calc_module.") && path.endsWith(cut))
@@ -809,9 +810,8 @@ async function twoVersions() {
     };
     const first = version(join(buildDir, "site"));
     const second = { ...version(join(dir, "site")), remove: () => rmSync(dir, { recursive: true, force: true }) };
-    let root = join(buildDir, "site");
-    const { at, stop } = await ownServer(() => root);
-    return { first, second, at, stop, publish: () => { root = join(dir, "site"); } };
+    const { at, stop, switchTo } = await ownServer(join(buildDir, "site"));
+    return { first, second, at, stop, publish: () => switchTo(join(dir, "site")) };
 }
 
 // A version's worker has installed and taken over: the next visit is its.
@@ -894,19 +894,20 @@ const chromiumCases = {
 
 const all = { ...cases, ...offlineCases, ...(browserName === "chromium" ? chromiumCases : {}) };
 let failed = 0;
+const label = serverKind === "node" ? browserName : `${browserName}/${serverKind}`;
 for (const [name, run] of Object.entries(all)) {
     if (only.length && !only.includes(name))
         continue;
     const start = Date.now();
     try {
         await run();
-        console.log(`PASS ${browserName}/${name} (${Date.now() - start} ms)`);
+        console.log(`PASS ${label}/${name} (${Date.now() - start} ms)`);
     } catch (error) {
         failed++;
-        console.log(`FAIL ${browserName}/${name}\n${error.stack || error}`);
+        console.log(`FAIL ${label}/${name}\n${error.stack || error}`);
     }
     await browser.closePages();
 }
 await browser.close();
-server.close();
+await server.stop();
 process.exit(failed ? 1 : 0);
