@@ -31,7 +31,8 @@ async function forgetUnused() {
         return; // what is in use cannot be told: keep it all
     const held = new Set((await self.navigator.locks.query()).held.map((lock) => lock.name));
     for (const name of await caches.keys()) {
-        if (name === VERSION)
+        // Only this program's versions: the origin may hold other sites.
+        if (name === VERSION || !name.startsWith("ombrix-metric-"))
             continue;
         const files = await (await caches.open(name)).keys();
         if (!files.some((file) => held.has(file.url)))
