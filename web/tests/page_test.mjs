@@ -262,10 +262,13 @@ const cases = {
         // pixel, which widens small text by up to a tenth, so there only the
         // one-line rule is held (a word-wrapped label may take a line more,
         // as it would on such a desktop).
-        const hinted = await launch(browserName, { fullHinting: true });
+        // (Firefox takes its hinting from the desktop, which has no switch here.)
+        const hinted = browserName === "firefox" ? null : await launch(browserName, { fullHinting: true });
         const bad = [];
         try {
             for (const [fonts, on] of [["", browser], ["full hinting: ", hinted]]) {
+                if (!on)
+                    continue;
                 const page = await open(undefined, { on });
                 await page.click("#cmdHelp");
                 await page.click("#cmdAbout");
@@ -278,7 +281,7 @@ const cases = {
                 await done(page);
             }
         } finally {
-            await hinted.close();
+            await hinted?.close();
         }
         check(bad.length === 0, bad.join("\n"));
     },
