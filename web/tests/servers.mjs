@@ -72,6 +72,11 @@ ${temp}
         { stdio: ["ignore", "inherit", "inherit"] });
     let exited = false;
     const exit = new Promise((done) => nginx.on("exit", () => { exited = true; done(); }));
+    // A run that ends early (a failure, CTest's timeout) leaves no server.
+    const end = () => exited || nginx.kill("SIGTERM");
+    process.on("exit", end);
+    for (const signal of ["SIGTERM", "SIGINT"])
+        process.once(signal, () => process.exit(143));
     for (const end = Date.now() + 10000; !await answering(port); await sleep(50)) {
         if (exited || Date.now() > end)
             throw new Error(`nginx did not start on port ${port}: see ${join(work, "error.log")}`);
@@ -84,6 +89,7 @@ ${temp}
             renameSync(next, site);
         },
         stop: async () => {
+            process.off("exit", end);
             if (!exited) {
                 nginx.kill("SIGTERM"); // a fast shutdown: every connection closes
                 await exit;
