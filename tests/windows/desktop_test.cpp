@@ -23,9 +23,15 @@
 #include <QtMath>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <memory>
+
+#ifdef OMBRIX_TESTS_XCB
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -43,6 +49,25 @@ QList<QRect> controlGeometries(const QWidget *window)
 bool waitForState(QWidget *window, Qt::WindowStates state)
 {
     return QTest::qWaitFor([&] { return window->windowState() == state; }, 5000);
+}
+
+// The size of the window as the window system has it, in device pixels,
+// where it can be asked apart from Qt: the X server's.
+std::optional<QSize> nativeSize(QWidget *window)
+{
+#ifdef OMBRIX_TESTS_XCB
+    if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+        xcb_connection_t *connection = x11->connection();
+        const xcb_get_geometry_cookie_t cookie = xcb_get_geometry(connection, xcb_window_t(window->winId()));
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> reply(
+            xcb_get_geometry_reply(connection, cookie, nullptr), &std::free);
+        if (reply)
+            return QSize(reply->width, reply->height);
+    }
+#else
+    Q_UNUSED(window);
+#endif
+    return std::nullopt;
 }
 
 // The desktop gives the size after the state: wait for it to settle.
@@ -81,9 +106,15 @@ TEST_P(DesktopRequests, WindowTakesTheSizeKeepsItsContentsAndComesBack)
     settle();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(controlGeometries(window.get()), designLayout);
-    const QSize available = window->screen()->availableSize();
-    EXPECT_TRUE(window->width() >= designSize.width() || window->width() >= available.width() - 16)
-        << "it took the size it was given, " << window->width() << " wide";
+    // What the window system gave is what the window has: its own size where
+    // the window manager offers a fixed window no maximize, else the screen.
+    // (A Wayland compositor checks this itself, and ends a program that
+    // does not take the size it gives.)
+    if (const std::optional<QSize> given = nativeSize(window.get())) {
+        const QSize taken = window->size() * window->devicePixelRatio();
+        EXPECT_LE(std::abs(taken.width() - given->width()), 1) << "given " << given->width() << " wide, took " << taken.width();
+        EXPECT_LE(std::abs(taken.height() - given->height()), 1) << "given " << given->height() << " high, took " << taken.height();
+    }
 
     window->showNormal();
     ASSERT_TRUE(waitForState(window.get(), Qt::WindowNoState));
