@@ -341,7 +341,7 @@ const cases = {
         const page = await open();
         const wrong = [];
         for (const size of [1e5, 1e6]) {
-            await page.click("#cmdReset");
+            await reset(page);
             const kept = await paste(page, "txtLength", `1${" ".repeat(size - 2)}9`);
             if (kept !== 32767)
                 wrong.push(`a paste of ${size} characters kept ${kept}`);
@@ -355,7 +355,7 @@ const cases = {
         }
         // Every entry full of characters of three bytes each, the most text
         // the calculation can be given, reads as 0.
-        await page.click("#cmdReset");
+        await reset(page);
         for (const id of ["txtLength", "txtWidth", "txtHeight", "txtTempOutside", "txtTempInside"])
             await paste(page, id, "\u20ac".repeat(1e5));
         await page.click("#optGalley");
@@ -364,7 +364,7 @@ const cases = {
         if (full !== "0")
             wrong.push(`every entry full: "${full}", not 0`);
         // And the calculator still calculates.
-        await page.click("#cmdReset");
+        await reset(page);
         if (await calculateGalley(page) !== "706")
             wrong.push("1 x 1 x 1 m of galley no longer gives 706");
         check(wrong.length === 0, wrong.join("\n"));
@@ -587,6 +587,13 @@ const TOUCH_SCREENS = [
     { name: "touch-laptop", width: 1280, height: 800 },
 ];
 
+// Reset, done: on a page just opened it waits for the calculation's module,
+// and would otherwise put the start values back over what is typed next.
+async function reset(page) {
+    await page.click("#cmdReset");
+    await page.waitForFunction(() => document.getElementById("lblLoad").value === " ");
+}
+
 // Calculates 1 x 1 x 1 m of galley and gives the caption.
 async function calculateGalley(page) {
     await setEntry(page, "txtLength", "1");
@@ -594,6 +601,8 @@ async function calculateGalley(page) {
     await setEntry(page, "txtHeight", "1");
     await page.click("#optGalley");
     await page.click("#cmdCalcLoad");
+    // On a page just opened, Calculate waits for the calculation's module.
+    await page.waitForFunction(() => document.getElementById("lblLoad").value.trim() !== "").catch(() => {});
     return (await result(page)).caption;
 }
 
@@ -785,7 +794,7 @@ const offlineCases = {
                     .then((all) => all.filter(Boolean)), files);
                 check(missing.length === 0, `${network}, the open tab of the old version cannot get ${missing}`);
                 check(await styleSheet(old) === first.files.style, "the open tab changed version");
-                await old.click("#cmdReset");
+                await reset(old);
                 check(await calculateGalley(old) === "706", `${network}, the open tab does not calculate`);
             }
             await old.reload();
