@@ -2,8 +2,8 @@
 
 #include "calc/load_text.h"
 #include "calc/read_entry.h"
+#include "calc/sheet_fields.h"
 
-#include <array>
 #include <cmath>
 
 namespace calc {
@@ -15,20 +15,6 @@ constexpr double kCubicFeetPerCubicMetre = 35.3145;
 
 // The outside-to-room difference in degrees Celsius that the factors are for.
 constexpr double kRatedTempDifference = 13.0;
-
-struct RoomFactor {
-    bool CalcSheet::*selected;
-    int btuPerCubicFoot;
-};
-
-// Consulted top to bottom; a later selected row overrides an earlier one.
-constexpr std::array<RoomFactor, 5> kRoomFactors{{
-    {&CalcSheet::optPilothouse, 24},
-    {&CalcSheet::optGalley, 20},
-    {&CalcSheet::optUpperDeck, 18},
-    {&CalcSheet::optMidDeck, 15},
-    {&CalcSheet::optLowerDeck, 12},
-}};
 
 } // namespace
 
@@ -46,9 +32,9 @@ void CalcLoad(CalcSheet &sheet)
     const double volume = ((length * width) * height) * kCubicFeetPerCubicMetre;
 
     int factor = 0; // no room type chosen counts as nothing to cool
-    for (const RoomFactor &row : kRoomFactors) {
-        if (sheet.*row.selected)
-            factor = row.btuPerCubicFoot;
+    for (const sheet_fields::Room &room : sheet_fields::kRooms) {
+        if (sheet.*room.field)
+            factor = room.btuPerCubicFoot;
     }
 
     sheet.lblLoadBackColour = kYellow;
@@ -65,8 +51,8 @@ void ResetSheet(CalcSheet &sheet)
     sheet.txtTempInside = "22";
     sheet.lblLoadBackColour = kWhite;
     sheet.lblLoadCaption = " ";
-    for (const RoomFactor &row : kRoomFactors)
-        sheet.*row.selected = false;
+    for (const sheet_fields::Room &room : sheet_fields::kRooms)
+        sheet.*room.field = false;
 }
 
 } // namespace calc

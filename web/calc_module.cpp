@@ -4,7 +4,7 @@
 // JavaScript can call.
 #include "calc/calc_load.h"
 #include "calc/calc_sheet.h"
-#include "web/sheet_fields.h"
+#include "calc/sheet_fields.h"
 
 #include <cstring>
 #include <string>
@@ -24,7 +24,7 @@ std::string *textOf(const char *control)
 
 bool *flagOf(const char *control)
 {
-    for (const sheet_fields::FlagField &entry : sheet_fields::kFlags) {
+    for (const sheet_fields::Room &entry : sheet_fields::kRooms) {
         if (std::strcmp(entry.control, control) == 0)
             return &(sheet.*entry.field);
     }

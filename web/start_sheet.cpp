@@ -1,7 +1,7 @@
 // Prints the sheet the main window opens with, as JSON, for the page to be
 // made with the same starting values as the desktop window.
 #include "calc/calc_sheet.h"
-#include "web/sheet_fields.h"
+#include "calc/sheet_fields.h"
 
 #include <cstdio>
 #include <string>
@@ -27,7 +27,7 @@ int main()
     std::string json = "{";
     for (const sheet_fields::TextField &entry : sheet_fields::kTexts)
         json += quoted(entry.control) + ": " + quoted(sheet.*entry.field) + ", ";
-    for (const sheet_fields::FlagField &entry : sheet_fields::kFlags)
+    for (const sheet_fields::Room &entry : sheet_fields::kRooms)
         json += quoted(entry.control) + ": " + (sheet.*entry.field ? "true" : "false") + ", ";
     json += "\"backColour\": " + std::to_string(sheet.lblLoadBackColour) + "}";
     std::puts(json.c_str());

@@ -1,6 +1,7 @@
 #include "windows/main_window.h"
 
 #include "calc/calc_load.h"
+#include "calc/sheet_fields.h"
 #include "windows/about_window.h"
 #include "windows/look/design.h"
 #include "windows/look/design_size.h"
@@ -10,37 +11,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-#include <array>
-
 namespace {
 
 using calc::CalcSheet;
 
-struct TextBinding {
-    QLineEdit *Ui::Form1::*control;
-    std::string CalcSheet::*field;
-};
-
-constexpr std::array<TextBinding, 5> kTextBindings{{
-    {&Ui::Form1::txtLength, &CalcSheet::txtLength},
-    {&Ui::Form1::txtWidth, &CalcSheet::txtWidth},
-    {&Ui::Form1::txtHeight, &CalcSheet::txtHeight},
-    {&Ui::Form1::txtTempOutside, &CalcSheet::txtTempOutside},
-    {&Ui::Form1::txtTempInside, &CalcSheet::txtTempInside},
-}};
-
-struct FlagBinding {
-    QRadioButton *Ui::Form1::*control;
-    bool CalcSheet::*field;
-};
-
-constexpr std::array<FlagBinding, 5> kFlagBindings{{
-    {&Ui::Form1::optPilothouse, &CalcSheet::optPilothouse},
-    {&Ui::Form1::optGalley, &CalcSheet::optGalley},
-    {&Ui::Form1::optUpperDeck, &CalcSheet::optUpperDeck},
-    {&Ui::Form1::optMidDeck, &CalcSheet::optMidDeck},
-    {&Ui::Form1::optLowerDeck, &CalcSheet::optLowerDeck},
-}};
+// A control of the form by the name the sheet's field is bound to.
+template <typename Control>
+Control *control(const QWidget *window, const char *name)
+{
+    return window->findChild<Control *>(QLatin1String(name), Qt::FindChildrenRecursively);
+}
 
 // An auto-exclusive button refuses to uncheck itself, which would leave a
 // room type chosen after Reset; lift the exclusivity for the change.
@@ -74,8 +54,8 @@ Form1::Form1(QWidget *parent)
     ui.txtLength->setFocus();
 
     QList<QAbstractButton *> rooms;
-    for (const FlagBinding &binding : kFlagBindings)
-        rooms.append(ui.*binding.control);
+    for (const sheet_fields::Room &room : sheet_fields::kRooms)
+        rooms.append(control<QRadioButton>(this, room.control));
     option_group_keys::chooseAsFocusMoves(rooms);
 
     connect(ui.cmdCalcLoad, &QPushButton::clicked, this, [this] { run(calc::CalcLoad); });
@@ -88,28 +68,35 @@ Form1::Form1(QWidget *parent)
 CalcSheet Form1::sheet() const
 {
     CalcSheet sheet;
-    for (const TextBinding &binding : kTextBindings)
-        sheet.*binding.field = (ui.*binding.control)->text().toStdString();
-    for (const FlagBinding &binding : kFlagBindings)
-        sheet.*binding.field = (ui.*binding.control)->isChecked();
-    sheet.lblLoadCaption = ui.lblLoad->text().toStdString();
+    for (const sheet_fields::TextField &text : sheet_fields::kTexts) {
+        if (const QLineEdit *entry = control<QLineEdit>(this, text.control))
+            sheet.*text.field = entry->text().toStdString();
+        else
+            sheet.*text.field = control<QLabel>(this, text.control)->text().toStdString();
+    }
+    for (const sheet_fields::Room &room : sheet_fields::kRooms)
+        sheet.*room.field = control<QRadioButton>(this, room.control)->isChecked();
     sheet.lblLoadBackColour = design::toColour(design::backColour(ui.lblLoad));
     return sheet;
 }
 
 void Form1::showSheet(const CalcSheet &sheet)
 {
-    for (const TextBinding &binding : kTextBindings) {
+    for (const sheet_fields::TextField &text : sheet_fields::kTexts) {
         // Rewriting an unchanged text would still move the cursor and clear undo.
-        QLineEdit *entry = ui.*binding.control;
-        const QString text = toQString(sheet.*binding.field);
-        if (entry->text() != text)
-            entry->setText(text);
+        QLineEdit *entry = control<QLineEdit>(this, text.control);
+        const QString shown = toQString(sheet.*text.field);
+        if (entry && entry->text() != shown)
+            entry->setText(shown);
     }
-    for (const FlagBinding &binding : kFlagBindings)
-        setSelected(ui.*binding.control, sheet.*binding.field);
+    for (const sheet_fields::Room &room : sheet_fields::kRooms)
+        setSelected(control<QRadioButton>(this, room.control), sheet.*room.field);
+    // The result's colour, then its caption, which is what is announced.
     design::setBackColour(ui.lblLoad, design::toQColor(sheet.lblLoadBackColour));
-    ui.lblLoad->setText(toQString(sheet.lblLoadCaption));
+    for (const sheet_fields::TextField &text : sheet_fields::kTexts) {
+        if (QLabel *label = control<QLabel>(this, text.control))
+            label->setText(toQString(sheet.*text.field));
+    }
 }
 
 void Form1::run(void (*command)(CalcSheet &))

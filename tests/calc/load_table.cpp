@@ -4,6 +4,7 @@
 //   name  length  width  height  outside  inside  room-control-or-empty
 // Printed: name, caption, back colour (decimal 0x00BBGGRR), tab-separated.
 #include "calc/calc_load.h"
+#include "calc/sheet_fields.h"
 
 #include <iostream>
 #include <sstream>
@@ -27,11 +28,8 @@ int main()
         sheet.txtHeight = fields[3];
         sheet.txtTempOutside = fields[4];
         sheet.txtTempInside = fields[5];
-        sheet.optPilothouse = fields[6] == "optPilothouse";
-        sheet.optGalley = fields[6] == "optGalley";
-        sheet.optUpperDeck = fields[6] == "optUpperDeck";
-        sheet.optMidDeck = fields[6] == "optMidDeck";
-        sheet.optLowerDeck = fields[6] == "optLowerDeck";
+        for (const sheet_fields::Room &room : sheet_fields::kRooms)
+            sheet.*room.field = fields[6] == room.control;
         calc::CalcLoad(sheet);
         std::cout << fields[0] << '\t' << sheet.lblLoadCaption << '\t' << sheet.lblLoadBackColour << '\n';
     }

@@ -1,4 +1,5 @@
 // What a screen reader is told about each window.
+#include "calc/sheet_fields.h"
 #include "windows/about_window.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
@@ -170,8 +171,8 @@ TEST(Accessibility, OptionsReportWhetherTheyAreChosen)
 {
     Form1 form;
     showActive(&form);
-    const char *const rooms[] = {"optPilothouse", "optGalley", "optUpperDeck", "optMidDeck", "optLowerDeck"};
-    for (const char *room : rooms) {
+    for (const sheet_fields::Room &row : sheet_fields::kRooms) {
+        const char *room = row.control;
         QAccessibleInterface *option = QAccessible::queryAccessibleInterface(child(&form, room));
         EXPECT_EQ(option->role(), QAccessible::RadioButton) << room;
         EXPECT_TRUE(option->state().checkable) << room;
@@ -179,7 +180,8 @@ TEST(Accessibility, OptionsReportWhetherTheyAreChosen)
     }
     child(&form, "optPilothouse")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    for (const char *room : rooms) {
+    for (const sheet_fields::Room &row : sheet_fields::kRooms) {
+        const char *room = row.control;
         QAccessibleInterface *option = QAccessible::queryAccessibleInterface(child(&form, room));
         EXPECT_EQ(bool(option->state().checked), room == std::string("optGalley")) << room;
         EXPECT_EQ(bool(option->state().focused), room == std::string("optGalley")) << room;

@@ -1,4 +1,5 @@
 #include "calc/calc_sheet.h"
+#include "calc/sheet_fields.h"
 #include "windows/look/design.h"
 #include "windows/main_window.h"
 #include "windows/look/program_fonts.h"
@@ -185,13 +186,24 @@ protected:
 
     int chosenRooms()
     {
-        return int(std::count_if(rooms.begin(), rooms.end(), [this](const char *name) { return option(name)->isChecked(); }));
+        return int(std::count_if(sheet_fields::kRooms.begin(), sheet_fields::kRooms.end(),
+                                 [this](const sheet_fields::Room &room) { return option(room.control)->isChecked(); }));
     }
 
-    static constexpr std::array<const char *, 5> rooms{"optPilothouse", "optGalley", "optUpperDeck",
-                                                       "optMidDeck", "optLowerDeck"};
     Form1 form;
 };
+
+// The window binds the sheet's fields to its form's controls by name: each
+// names an entry or the result label, or an option for a room type.
+TEST_F(MainWindow, EveryFieldOfTheSheetHasItsControl)
+{
+    for (const sheet_fields::TextField &text : sheet_fields::kTexts) {
+        const QString name = QLatin1String(text.control);
+        EXPECT_TRUE(form.findChild<QLineEdit *>(name) || form.findChild<QLabel *>(name)) << text.control;
+    }
+    for (const sheet_fields::Room &room : sheet_fields::kRooms)
+        EXPECT_NE(form.findChild<QRadioButton *>(QLatin1String(room.control)), nullptr) << room.control;
+}
 
 TEST_F(MainWindow, OpensWithStartingValuesAndFocusInLength)
 {
