@@ -470,7 +470,7 @@ const cases = {
                     if (box.right > window.innerWidth)
                         out.push(`${element.id} runs off the screen`);
                 }
-                for (const element of document.querySelectorAll("#Form1 *, .caption")) {
+                for (const element of document.querySelectorAll("#Form1 *, .caption, .notice, .ended *")) {
                     const own = [...element.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.textContent.trim());
                     if ((own || element.matches("input.entry")) && parseFloat(getComputedStyle(element).fontSize) < 16)
                         out.push(`${element.id || element.className} text is ${getComputedStyle(element).fontSize}`);
