@@ -13,10 +13,10 @@ import puppeteer from "puppeteer-core";
 import { Builder, By, Key } from "selenium-webdriver";
 import { spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { freePort } from "./servers.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const DESKTOP = { width: 1280, height: 760, deviceScaleFactor: 1 };
@@ -183,15 +183,6 @@ class PuppeteerPage {
 
 const KEYS = { Tab: Key.TAB, ArrowDown: Key.ARROW_DOWN, ArrowUp: Key.ARROW_UP, ArrowLeft: Key.ARROW_LEFT,
     ArrowRight: Key.ARROW_RIGHT, Space: Key.SPACE, Enter: Key.ENTER, Escape: Key.ESCAPE };
-
-function freePort() {
-    return new Promise((resolve) => {
-        const server = createServer().listen(0, "127.0.0.1", () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
-}
 
 async function waitFor(test, what, ms = 20000) {
     for (const end = Date.now() + ms; Date.now() < end; await sleep(50)) {
