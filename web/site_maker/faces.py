@@ -8,7 +8,7 @@ from pathlib import Path
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
-from site_maker.forms import face_in, font_of
+from site_maker.forms import face_in, face_role, font_of
 from site_maker.markup import ENDED, LOAD_FAILED, START_AGAIN
 
 # The faces are renamed by the same script as the desktop's.
@@ -18,13 +18,6 @@ import rename_font  # noqa: E402
 # The subsetter names each table it drops (a bitmap table, FontForge's
 # timestamp); none is drawn by a browser.
 logging.getLogger("fontTools").setLevel(logging.ERROR)
-
-FACE_FILES = [
-    # family key, source, file stem, weight
-    ("kRegular", "/usr/share/wine/fonts/tahoma.ttf", "OmbrixSans", 400),
-    ("kBold", "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf", "OmbrixSansNarrow-Bold", 700),
-    ("kHeading", "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf", "OmbrixHeading-Bold", 700),
-]
 
 
 def face_woff2(ttf, family, characters):
@@ -55,7 +48,7 @@ def characters_shown(forms, faces):
     result whatever can be typed (printable ASCII); the captions and the
     page's own texts."""
     typed = {chr(c) for c in range(0x20, 0x7F)}
-    shown = {face: set() for face in faces}
+    shown = {face.family: set() for face in faces}
     for form, _ in forms.values():
         for w in form.walk():
             face = face_in(font_of(w, form), faces)
@@ -63,18 +56,16 @@ def characters_shown(forms, faces):
                 shown[face] |= set(w.text(prop) or "")
             if w.cls == "QLineEdit" or w.text("accessibleDescription"):
                 shown[face] |= typed
-    shown[faces[1]] |= set("".join(f.text("windowTitle") for f, _ in forms.values()) + START_AGAIN)
-    shown[faces[0]] |= set(ENDED + LOAD_FAILED)
+    shown[face_role(faces, "bold")] |= set("".join(f.text("windowTitle") for f, _ in forms.values()) + START_AGAIN)
+    shown[face_role(faces, "regular")] |= set(ENDED + LOAD_FAILED)
     return shown
 
 
 def publish_faces(site, forms, faces):
     """The faces, published; gives (family, weight, published name) of each."""
-    face_names = dict(zip(("kRegular", "kBold", "kHeading"), faces))
     shown = characters_shown(forms, faces)
     font_faces = []
-    for key, ttf, stem, weight in FACE_FILES:
-        family = face_names[key]
-        data = face_woff2(ttf, family, sorted(shown[family]))
-        font_faces.append((family, weight, site.publish(f"fonts/{stem}.woff2", data)))
+    for face in faces:
+        data = face_woff2(face.source, face.family, sorted(shown[face.family]))
+        font_faces.append((face.family, face.weight, site.publish(f"fonts/{face.stem}.woff2", data)))
     return font_faces

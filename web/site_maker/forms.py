@@ -1,6 +1,5 @@
 """The windows' Designer forms, read as the desktop builds them: every
 control's class, name, place, size, texts, colours and font."""
-import re
 import xml.etree.ElementTree as ET
 
 FORMS = {"main": "main_window.ui", "help": "help_window.ui", "about": "about_window.ui"}
@@ -68,21 +67,36 @@ def colour(bgr):
     return "#{:02x}{:02x}{:02x}".format(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF)
 
 
+class Face:
+    """One of the program's faces, a row of resources/fonts/faces.tsv."""
+    def __init__(self, row):
+        self.role, self.family, self.stem, weight, self.source, self.designed, self.bold = row
+        self.weight = int(weight)
+
+    def draws_weight(self, bold):
+        return self.bold in ("*", "yes" if bold else "no")
+
+
 def program_faces(source_dir):
-    """The program's own family names, as the desktop's font unit names them."""
-    header = (source_dir / "windows" / "look" / "program_fonts.h").read_text()
-    names = dict(re.findall(r'constexpr char (k\w+)\[\] = "([^"]+)"', header))
-    return names["kRegular"], names["kBold"], names["kHeading"]
+    """The program's faces, in the table the desktop build reads too."""
+    table = (source_dir / "resources" / "fonts" / "faces.tsv").read_text()
+    rows = [line.split("\t") for line in table.splitlines() if line and not line.startswith("#")]
+    return [Face(row) for row in rows]
+
+
+def face_role(faces, role):
+    """The family of the face the code knows by role (regular, bold, heading)."""
+    return next(face.family for face in faces if face.role == role)
 
 
 def face_in(description, faces):
-    """The program's face for a designed font, by the desktop's rule: Arial
-    is the heading face, the rest regular or bold."""
+    """The program's face for a designed font, by the desktop's rule: the face
+    of its weight that names its family, else the one for any family."""
     parts = [p.strip() for p in description.split(",")]
-    regular, bold_face, heading = faces
-    if parts[0] == "Arial":
-        return heading
-    return bold_face if len(parts) > 2 and parts[2] == "bold" else regular
+    bold = len(parts) > 2 and parts[2] == "bold"
+    weighted = [face for face in faces if face.draws_weight(bold)]
+    named = [face for face in weighted if face.designed == parts[0]]
+    return (named or [face for face in weighted if face.designed == "*"])[0].family
 
 
 def css_font(description, faces):

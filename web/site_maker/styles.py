@@ -1,7 +1,7 @@
 """The page's style sheet: the page's own rules, then the faces, the design's
 look and, 1 CSS px per design px, its layout for screens as wide as the
 design; the page's own rules lay the same controls out for touch."""
-from site_maker.forms import colour, css_font, font_of, frame_holding
+from site_maker.forms import colour, css_font, face_role, font_of, frame_holding
 
 SCOPES = {"main": "#program", "help": ".OmbrixHelp", "about": "#Form2"}
 
@@ -94,6 +94,9 @@ def style_sheet(page_css, forms, faces, font_faces, start, media, mark=None):
     for key, (form, _) in forms.items():
         css.append(layout_css(form, SCOPES[key], key == "main"))
     css.append("}")
+    # The page's own rules name the program's faces by role (@REGULAR_FACE@).
+    for role in ("regular", "bold", "heading"):
+        page_css = page_css.replace(f"@{role.upper()}_FACE@", f'"{face_role(faces, role)}"')
     style = with_media(page_css + "\n".join(css) + "\n", media)
     if mark:
         style += f"/* {mark} */\n"

@@ -11,19 +11,24 @@ namespace {
 void addFaces()
 {
     static const bool added = [] {
-        for (const char *file : {"OmbrixSans.ttf", "OmbrixSansNarrow-Bold.ttf", "OmbrixHeading-Bold.ttf"}) {
-            const QResource resource(QStringLiteral(":/fonts/") + QLatin1String(file));
+        for (const program_faces::Face &face : program_faces::kFaces) {
+            const QResource resource(QStringLiteral(":/fonts/") + QLatin1String(face.file));
             // Stored uncompressed: the database reads the bytes where they
             // lie in the executable, with no copy.
             const QByteArray bytes = resource.compressionAlgorithm() == QResource::NoCompression
                 ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
                 : resource.uncompressedData();
             if (QFontDatabase::addApplicationFontFromData(bytes) < 0)
-                qWarning("Ombrix-Metric: cannot load its font %s", file);
+                qWarning("Ombrix-Metric: cannot load its font %s", face.file);
         }
         return true;
     }();
     Q_UNUSED(added);
+}
+
+bool matches(const char *pattern, const QString &value)
+{
+    return qstrcmp(pattern, "*") == 0 || value == QLatin1String(pattern);
 }
 
 } // namespace
@@ -31,9 +36,17 @@ void addFaces()
 QString faceFor(const QString &designedFamily, bool bold)
 {
     addFaces();
-    if (designedFamily == QLatin1String("Arial"))
-        return QString::fromLatin1(kHeading);
-    return QString::fromLatin1(bold ? kBold : kRegular);
+    const QString designedBold = QLatin1String(bold ? "yes" : "no");
+    // A face that names the designed family comes before one for any family.
+    for (const bool anyFamily : {false, true}) {
+        for (const program_faces::Face &face : program_faces::kFaces) {
+            const bool family = anyFamily ? qstrcmp(face.designedFamily, "*") == 0
+                                          : designedFamily == QLatin1String(face.designedFamily);
+            if (family && matches(face.designedBold, designedBold))
+                return QString::fromLatin1(face.family);
+        }
+    }
+    return QString::fromLatin1(kRegular);
 }
 
 void chooseFontEngine()
