@@ -3,6 +3,8 @@
 #include "windows/about_window.h"
 #include "windows/help_window.h"
 #include "windows/main_window.h"
+#include "windows/accessibility/accessibility.h"
+#include "windows/accessibility/entry_accessible.h"
 #include "windows/accessibility/result_announcer.h"
 #include "window_testing.h"
 
@@ -97,8 +99,9 @@ TEST(Accessibility, ResultIsReadAsTheFigureWithItsMeaning)
     EXPECT_EQ(accessibleText(result, QAccessible::Description), "Required Capacity in BTU/H");
 }
 
-// Qt 6.4's own line-edit interface reports empty attribute runs, from which
-// Orca reads "2." for "22"; the entries' runs must cover the whole value.
+// Orca reads an entry's value by its attribute runs: from empty ones it reads
+// "2." for "22". The entries' runs must cover the whole value, whichever
+// interface gives them.
 TEST(Accessibility, EntryTextIsOneRunCoveringTheWholeValue)
 {
     Form1 form;
@@ -117,6 +120,23 @@ TEST(Accessibility, EntryTextIsOneRunCoveringTheWholeValue)
             EXPECT_EQ(end, entry->text().size()) << "at " << offset;
         }
     }
+}
+
+// The entries' own interface is a workaround for Qt's, which reports empty
+// attribute runs: it must go once Qt's own reports whole runs.
+TEST(Accessibility, EntriesOwnInterfaceIsUsedOnlyWhileQtsOwnFallsShort)
+{
+    if (!kEntriesNeedOwnInterface)
+        GTEST_SKIP() << "Qt " << qVersion() << " gives the entries its own interface";
+    accessibility::removeInterfaces();
+    QLineEdit entry(QStringLiteral("22"));
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&entry)->textInterface();
+    accessibility::installInterfaces();
+    ASSERT_NE(text, nullptr);
+    int start = -1, end = -1;
+    text->attributes(1, &start, &end);
+    EXPECT_EQ(end - start, 0) << "Qt " << qVersion() << "'s own line-edit interface now reports the run " << start
+                              << "-" << end << ": the entries' own interface is no longer needed";
 }
 
 // After each command a notification carries the result to a screen reader

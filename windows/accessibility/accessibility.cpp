@@ -13,7 +13,7 @@ namespace {
 // Asked once for each class of an object, most derived first.
 QAccessibleInterface *programInterface(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("QLineEdit"))
+    if (kEntriesNeedOwnInterface && className == QLatin1String("QLineEdit"))
         return new EntryAccessible(static_cast<QLineEdit *>(object));
     if (className == QLatin1String("ResultAnnouncer"))
         return ResultAnnouncer::accessibleInterface(static_cast<ResultAnnouncer *>(object));
@@ -30,6 +30,11 @@ QAccessibleInterface *programInterface(const QString &className, QObject *object
 void installInterfaces()
 {
     QAccessible::installFactory(programInterface);
+}
+
+void removeInterfaces()
+{
+    QAccessible::removeFactory(programInterface);
 }
 
 } // namespace accessibility

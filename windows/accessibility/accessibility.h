@@ -11,5 +11,7 @@
 namespace accessibility {
 
 void installInterfaces();
+// Widgets made after this get Qt's own interfaces again.
+void removeInterfaces();
 
 } // namespace accessibility
