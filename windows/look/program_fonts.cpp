@@ -12,12 +12,9 @@ void addFaces()
 {
     static const bool added = [] {
         for (const program_faces::Face &face : program_faces::kFaces) {
-            const QResource resource(QStringLiteral(":/fonts/") + QLatin1String(face.file));
-            // Stored uncompressed: the database reads the bytes where they
-            // lie in the executable, with no copy.
-            const QByteArray bytes = resource.compressionAlgorithm() == QResource::NoCompression
-                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
-                : resource.uncompressedData();
+            // Stored uncompressed (see resources/CMakeLists.txt), so these are
+            // the bytes where they lie in the executable, not a copy.
+            const QByteArray bytes = QResource(QStringLiteral(":/fonts/") + QLatin1String(face.file)).uncompressedData();
             if (QFontDatabase::addApplicationFontFromData(bytes) < 0)
                 qWarning("Ombrix-Metric: cannot load its font %s", face.file);
         }
