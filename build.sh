@@ -17,7 +17,11 @@
 #   ./build.sh windows the Windows program and its 64-bit installer,
 #                      cross-built with Qt for Windows (built once from
 #                      Debian's source, then cached), its tests under Wine,
-#                      and its ZIP
+#                      and its ZIP, all signed (dist/windows/sign.sh), and
+#                      checked to be reproducible
+#   ./build.sh windows-unsigned QT_PREFIX DIR
+#                      the Windows downloads unsigned, for the check that
+#                      they are reproducible (tools/windows/)
 #   ./build.sh windows-qt
 #                      only Qt for Windows, into its cache, at the lowest
 #                      priority (CI starts it in the background)
@@ -68,10 +72,10 @@ WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr webkit2gtk-driver gir1.2-we
     orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xvfb x11-utils openbox xdotool)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
 # GoogleTest, Wine to run the results on a private X11 desktop, and the tools
-# that read the executable back and make the installer.
+# that read the executable back, make the installer and sign them.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools
     googletest fonts-wine fonts-liberation python3-fonttools wine wine64 xvfb x11-utils openbox xdotool imagemagick
-    icoutils nsis unzip fonts-dejavu-core fontconfig file)
+    icoutils nsis unzip fonts-dejavu-core fontconfig file osslsigncode openssl git diffoscope-minimal)
 
 # On a fresh machine a desktop's automatic updates often hold apt's locks at
 # boot: wait for them, up to ten minutes, rather than fail at once. Install
@@ -208,6 +212,32 @@ release_build() {
     cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
 }
 
+# The Windows program, its tests, ZIP and installer, signed (see
+# dist/windows/sign.sh for the settings), into DIR with the Qt in QT_PREFIX.
+# The files are dated by the last commit (SOURCE_DATE_EPOCH), kept in
+# DIR/source-date-epoch; rcc dates the resources it compiles by it, so they
+# are compiled again when it changes.
+windows_build() { # DIR QT_PREFIX [TARGET...]
+    local dir=$1 qt=$2
+    shift 2
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+        export SOURCE_DATE_EPOCH
+    fi
+    if [ "$(cat "$dir/source-date-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
+        [ ! -d "$dir" ] || find "$dir" -path '*/.rcc/qrc_*.cpp' -delete
+        mkdir -p "$dir"
+        echo "$SOURCE_DATE_EPOCH" >"$dir/source-date-epoch"
+    fi
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+        -DOMBRIX_WINDOWS_PREFIXES="$qt" -DCMAKE_PREFIX_PATH="$qt" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake --build "$dir" -j "$JOBS" "${targets[@]}"
+}
+
 # The site, built with Emscripten into build-web/web/site.
 build_site() {
     install_missing "${WEB_PACKAGES[@]}"
@@ -269,24 +299,28 @@ windows)
     install_missing "${WINDOWS_PACKAGES[@]}"
     enable_debian_sources
     qt=$(tools/windows/build-qt.sh)
-    cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-        -DOMBRIX_WINDOWS_PREFIXES="$qt" -DCMAKE_PREFIX_PATH="$qt" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-    cmake --build build-windows -j "$JOBS"
+    windows_build build-windows "$qt"
     # One Wine prefix for the tests; the smoke test makes a fresh one.
     export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     . tests/wine/wine_helpers.sh
     wine_init_prefix
     ctest --test-dir build-windows --output-on-failure
-    (cd build-windows && cpack)
     # What a user unpacks: the ZIP's program, started in a fresh Wine prefix.
     unpacked=$(mktemp -d)
     trap 'rm -rf "$unpacked"' EXIT
     unzip -q build-windows/Ombrix-Metric-*-windows-x64.zip -d "$unpacked"
     sh tests/desktops/desktop_session.sh x11 sh tests/wine/windows_smoke_test.sh "$unpacked"/*/Ombrix-Metric.exe
     rm -rf "$unpacked"
+    trap - EXIT
+    # The same files from a clone at another path, byte for byte.
+    tools/windows/reproducible-check.sh "$qt"
     ls -l build-windows/Ombrix-Metric-*-windows-x64.*
+    ;;
+windows-unsigned)
+    # For tools/windows/reproducible-check.sh: the downloads unsigned, in
+    # DIR/unsigned, with the Qt in QT_PREFIX, and the program signed.
+    install_missing "${WINDOWS_PACKAGES[@]}"
+    windows_build "$3" "$2" unsigned_downloads signed_program
     ;;
 web)
     install_missing "${WEB_TEST_PACKAGES[@]}"
@@ -329,7 +363,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|windows-qt|bench|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
+    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|bench|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
     exit 2
     ;;
 esac

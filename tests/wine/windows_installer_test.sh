@@ -16,6 +16,17 @@
 #                           status 3, nothing changed
 #   OtherFolder             /D= puts it elsewhere, and uninstall removes it
 #   UninstallKeepsUserFiles a file the user left in the folder stays
+#   UpgradeClosesRunningProgram
+#                           over an older version whose program is running,
+#                           silently: the program is closed, and the folder
+#                           holds exactly the new version's files (the ZIP's)
+#   UpgradeLeavesProgramThatWillNotClose
+#                           the same, but the program answers nothing (its
+#                           process stopped): the installer gives up with
+#                           status 4, and nothing was changed
+#
+# InstallRunUninstall also checks the signatures of the program and the
+# uninstaller as the installer wrote them (signature_test.sh).
 set -eu
 case_name=$1 installer=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -118,6 +129,33 @@ set_installed_version() { # version
         || fail "cannot set the installed version to $1"
 }
 
+# The installed program, started and left running: its process id in
+# running_pid once its window shows.
+start_installed() { # folder
+    . "$here/../desktops/drive_main_window.sh"
+    wine "$(winepath -w "$1")\\Ombrix-Metric.exe" &
+    running_pid=$!
+    [ -n "$(window "$main_window_title")" ] || fail "the installed program's window never showed"
+}
+
+# An older version as the upgrade finds it: the registry says 0.9 and its
+# README differs from this version's.
+make_older() { # folder
+    set_installed_version 0.9.0.0
+    echo "Ombrix-Metric 0.9" >"$1/README.txt"
+}
+
+# Whether the folder holds exactly this version's files: the ZIP's, and the
+# uninstaller.
+expect_new_version() { # folder
+    mkdir "$work/zip"
+    unzip -q "${installer%.exe}.zip" -d "$work/zip"
+    cp -p "$1/Uninstall.exe" "$work/zip"/*/
+    diff -r "$work/zip"/* "$1" >"$work/diff" || fail "the folder is not the new version: $(cat "$work/diff")"
+    expect_value DisplayVersion 1.0.0.0
+    echo "the folder holds the new version, whole"
+}
+
 case $case_name in
 InstallRunUninstall)
     file "$installer" | grep -q 'PE32+ executable.*x86-64' || fail "not a 64-bit installer: $(file -b "$installer")"
@@ -126,6 +164,9 @@ InstallRunUninstall)
     # Nothing in the 32-bit places.
     [ ! -e "$drive/Program Files (x86)/Ombrix-Metric" ] || fail "installed under Program Files (x86)"
     run_installed "$default_folder"
+    # The program and the uninstaller as written, signed.
+    sh "$here/signature_test.sh" "$default_folder/Ombrix-Metric.exe"
+    sh "$here/signature_test.sh" "$default_folder/Uninstall.exe"
     uninstall "$default_folder"
     expect_removed "$default_folder"
     ;;
@@ -168,6 +209,36 @@ UninstallKeepsUserFiles)
     [ "$(ls -A "$default_folder")" = notes.txt ] || fail "more is left: $(ls -A "$default_folder")"
     [ "$(entries)" = 0 ] || fail "the Add/Remove Programs entry is left"
     echo "only the user's file is left"
+    ;;
+UpgradeClosesRunningProgram)
+    install
+    make_older "$default_folder"
+    start_installed "$default_folder"
+    install || fail "the upgrade over the running program ended with status $?"
+    timeout 20 sh -c "while kill -0 $running_pid 2>/dev/null; do sleep 0.2; done" \
+        || fail "the running program was not closed"
+    echo "the running program was closed"
+    expect_new_version "$default_folder"
+    expect_installed "$default_folder"
+    ;;
+UpgradeLeavesProgramThatWillNotClose)
+    install
+    make_older "$default_folder"
+    start_installed "$default_folder"
+    # Stopped, it neither answers the request to close nor ends.
+    kill -STOP "$running_pid"
+    (cd "$default_folder" && find . -type f -exec sha256sum {} + | sort) >"$work/before"
+    # (Not install, which waits for every Wine process to end.)
+    status=0
+    timeout 120 wine "$installer" /S || status=$?
+    kill -CONT "$running_pid"
+    [ "$status" -eq 4 ] || fail "the installer ended with status $status, not 4"
+    kill -0 "$running_pid" 2>/dev/null || fail "the program is gone"
+    (cd "$default_folder" && find . -type f -exec sha256sum {} + | sort) >"$work/after"
+    diff "$work/before" "$work/after" || fail "the installer changed the folder"
+    expect_value DisplayVersion 0.9.0.0
+    echo "the installer gave up with status 4 and changed nothing"
+    kill "$running_pid" 2>/dev/null || true
     ;;
 *)
     echo "no case $case_name" >&2
