@@ -25,6 +25,10 @@
 #   ./build.sh windows-qt
 #                      only Qt for Windows, into its cache, at the lowest
 #                      priority (CI starts it in the background)
+#   ./build.sh release [FOLDER]
+#                      after the other builds: every download they made, in
+#                      build-release-files, listed in SHA256SUMS, which is
+#                      signed (see docs/releases.md for the keys' settings)
 #   ./build.sh bench   the start-up benchmark against a minimal Qt window
 #   ./build.sh web     the web edition: the site in build-web/web/site (static
 #                      files), then its tests: the calculation in WebAssembly
@@ -76,6 +80,10 @@ WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr webkit2gtk-driver gir1.2-we
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools
     googletest fonts-wine fonts-liberation python3-fonttools wine wine64 xvfb x11-utils openbox xdotool imagemagick
     icoutils nsis unzip fonts-dejavu-core fontconfig file osslsigncode openssl git diffoscope-minimal)
+
+# The release folder: reading the Windows files' signatures, signing the
+# list of downloads, and fetching the Qt source the Windows program carries.
+RELEASE_PACKAGES=(osslsigncode gnupg gpgv unzip git python3 dpkg-dev)
 
 # On a fresh machine a desktop's automatic updates often hold apt's locks at
 # boot: wait for them, up to ten minutes, rather than fail at once. Install
@@ -322,6 +330,11 @@ windows-unsigned)
     install_missing "${WINDOWS_PACKAGES[@]}"
     windows_build "$3" "$2" unsigned_downloads signed_program
     ;;
+release)
+    install_missing "${RELEASE_PACKAGES[@]}"
+    enable_debian_sources
+    exec tools/release-files.sh "${2:-build-release-files}"
+    ;;
 web)
     install_missing "${WEB_TEST_PACKAGES[@]}"
     command -v npm >/dev/null || install_missing npm
@@ -363,7 +376,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|bench|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
+    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
     exit 2
     ;;
 esac
