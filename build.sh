@@ -305,6 +305,8 @@ windows-qt)
     ;;
 windows)
     install_missing "${WINDOWS_PACKAGES[@]}"
+    # Signing with a PKCS#11 token goes through OpenSSL's engine for it.
+    [ -z "${OMBRIX_SIGN_PKCS11_MODULE:-}" ] || install_missing libengine-pkcs11-openssl
     enable_debian_sources
     qt=$(tools/windows/build-qt.sh)
     windows_build build-windows "$qt"
