@@ -64,8 +64,11 @@ export async function launch(name, { profile, keepProfile = false, fullHinting =
     const close = browser.close.bind(browser);
     browser.close = async () => {
         await close();
+        // WebKit's processes may still be writing the profile's caches for a
+        // moment after the session ends: the removal is tried again until
+        // the folder stays empty.
         if (!keepProfile)
-            rmSync(userDataDir, { recursive: true, force: true });
+            rmSync(userDataDir, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
     };
     return browser;
 }
