@@ -3,6 +3,10 @@
 // held to the forms it was made from and to the desktop build's results.
 //
 //   node page_test.mjs chromium|firefox|webkit BUILD_WEB_DIR LOAD_RESULTS [CASE...]
+//   node page_test.mjs --list chromium|firefox|webkit
+//
+// --list prints the browser's cases, one a line, each with the seconds it
+// may take before it fails by its name (CTest makes a test of each).
 //
 // OMBRIX_SERVER=nginx serves the site with Debian's nginx and the
 // configuration shipped beside it, rather than the test server (node); the
@@ -21,25 +25,29 @@ import { fileURLToPath } from "node:url";
 import { DESKTOP, launch } from "./browsers.mjs";
 import { startServer } from "./servers.mjs";
 
-const [browserName, buildDir, resultsFile, ...only] = process.argv.slice(2);
+const listing = process.argv[2] === "--list";
+const [browserName, buildDir, resultsFile, ...only] = process.argv.slice(listing ? 3 : 2);
 const here = dirname(fileURLToPath(import.meta.url));
-const geometry = JSON.parse(readFileSync(join(buildDir, "form-geometry.json"), "utf8"));
-const shots = join(buildDir, "screenshots");
-mkdirSync(shots, { recursive: true });
+const shots = buildDir && join(buildDir, "screenshots");
 
-const rows = readFileSync(join(here, "load_cases.tsv"), "utf8").split("\n")
-    .filter((line) => line && !line.startsWith("#")).map((line) => line.split("\t"));
-const expected = Object.fromEntries(readFileSync(resultsFile, "utf8").trim().split("\n")
-    .map((line) => line.split("\t")).map(([name, caption, colour]) => [name, { caption, colour: Number(colour) }]));
-
-// The page's own words when the calculation cannot be loaded.
-const LOAD_FAILED = readFileSync(join(buildDir, "site", "index.html"), "utf8").match(/id="loadFailed" hidden>([^<]*)</)[1];
+// What the cases are held to, read for a run (not for --list).
+let geometry, rows, expected, LOAD_FAILED;
+function readInputs() {
+    geometry = JSON.parse(readFileSync(join(buildDir, "form-geometry.json"), "utf8"));
+    mkdirSync(shots, { recursive: true });
+    rows = readFileSync(join(here, "load_cases.tsv"), "utf8").split("\n")
+        .filter((line) => line && !line.startsWith("#")).map((line) => line.split("\t"));
+    expected = Object.fromEntries(readFileSync(resultsFile, "utf8").trim().split("\n")
+        .map((line) => line.split("\t")).map(([name, caption, colour]) => [name, { caption, colour: Number(colour) }]));
+    // The page's own words when the calculation cannot be loaded.
+    LOAD_FAILED = readFileSync(join(buildDir, "site", "index.html"), "utf8").match(/id="loadFailed" hidden>([^<]*)</)[1];
+}
 
 const serverKind = process.env.OMBRIX_SERVER || "node";
-const nginxConf = join(buildDir, "nginx", "ombrix-metric.conf");
-const server = await startServer(serverKind, join(buildDir, "site"), { nginxConf });
-const origin = server.at;
-const browser = await launch(browserName);
+const nginxConf = buildDir && join(buildDir, "nginx", "ombrix-metric.conf");
+// The server and browser most cases share, started before the first case
+// that uses them (the offline cases start their own).
+let server, origin, browser;
 
 function check(condition, message) {
     if (!condition)
@@ -905,21 +913,56 @@ const chromiumCases = {
 };
 
 const all = { ...cases, ...offlineCases, ...(browserName === "chromium" ? chromiumCases : {}) };
+
+// The seconds a case may take before it fails by its name: 90, or more for
+// the cases that do much more. On this 2-core machine with nothing else to
+// do, the slowest browser (Firefox) takes some 25 s for the typed table,
+// 11 to 16 s for the touch screens and 7 to 12 s for each offline case, and
+// under 5 s for any other.
+const LIMITS = {
+    TypedTableGivesTheDesktopResults: 300,
+    TouchScreensOfEverySizeGetTheTouchLayout: 180,
+    ...Object.fromEntries(Object.keys(offlineCases).map((name) => [name, 180])),
+};
+const limit = (name) => LIMITS[name] ?? 90;
+
+if (listing) {
+    check(["chromium", "firefox", "webkit"].includes(browserName), `no browser called ${browserName}`);
+    for (const name of Object.keys(all))
+        console.log(`${name} ${limit(name)}`);
+    process.exit(0);
+}
+
+readInputs();
+const chosen = Object.entries(all).filter(([name]) => !only.length || only.includes(name));
+const unknown = only.filter((name) => !(name in all));
+check(unknown.length === 0, `no case called ${unknown.join(", ")} in ${browserName}`);
+if (chosen.some(([name]) => !(name in offlineCases))) {
+    server = await startServer(serverKind, join(buildDir, "site"), { nginxConf });
+    origin = server.at;
+    browser = await launch(browserName);
+}
+const HUNG = Symbol("hung");
 let failed = 0;
 const label = serverKind === "node" ? browserName : `${browserName}/${serverKind}`;
-for (const [name, run] of Object.entries(all)) {
-    if (only.length && !only.includes(name))
-        continue;
+for (const [name, run] of chosen) {
     const start = Date.now();
+    let timer;
+    const over = new Promise((resolve) => { timer = setTimeout(() => resolve(HUNG), limit(name) * 1000); });
     try {
-        await run();
+        if (await Promise.race([run().finally(() => clearTimeout(timer)), over]) === HUNG) {
+            // The case is still running: nothing after it can be trusted. The
+            // servers, displays and browsers end with the process.
+            console.log(`FAIL ${label}/${name}\nnot done after ${limit(name)} s`);
+            process.exit(1);
+        }
         console.log(`PASS ${label}/${name} (${Date.now() - start} ms)`);
     } catch (error) {
         failed++;
         console.log(`FAIL ${label}/${name}\n${error.stack || error}`);
     }
-    await browser.closePages();
+    await browser?.closePages();
 }
-await browser.close();
-await server.stop();
+await browser?.close();
+await server?.stop();
 process.exit(failed ? 1 : 0);
