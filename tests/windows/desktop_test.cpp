@@ -70,8 +70,65 @@ std::optional<QSize> nativeSize(QWidget *window)
     return std::nullopt;
 }
 
-// The desktop gives the size after the state: wait for it to settle.
-void settle() { QTest::qWait(200); }
+// Whether the window's size is the one the window system gave it, where
+// that can be asked (the X server; a window manager may round it to its
+// steps); elsewhere, true.
+bool tookNativeSize(QWidget *window)
+{
+    const std::optional<QSize> given = nativeSize(window);
+    if (!given)
+        return true;
+    const QSize taken = window->size() * window->devicePixelRatio();
+    return std::abs(taken.width() - given->width()) <= 1 && std::abs(taken.height() - given->height()) <= 1;
+}
+
+bool waitForNativeSize(QWidget *window)
+{
+    return QTest::qWaitFor([&] { return tookNativeSize(window); }, 5000);
+}
+
+// The desktop gives the size after the state. Maximized or full screen, a
+// window that can be resized is given a new size (the screen's, its work
+// area's), and has it once Qt has it as the window system does; a window of
+// fixed size keeps its own (an X11 window manager offers it no maximize).
+// Back to normal, the window has its designed size. Minimized, no size is
+// given. False when the desktop did not answer in 5 s.
+bool waitForAnswer(QWidget *window, Qt::WindowState state, QSize before, QSize designSize)
+{
+    return QTest::qWaitFor([&] {
+        if (state == Qt::WindowNoState && window->size() != designSize)
+            return false;
+        const bool fixed = window->minimumSize() == window->maximumSize();
+        if ((state == Qt::WindowMaximized || state == Qt::WindowFullScreen) && !fixed && window->size() == before)
+            return false;
+        return tookNativeSize(window);
+    }, 5000);
+}
+
+// The window painted at the size it has, and what it painted is on the
+// screen (the X server has the backing store's flush before any later
+// request, such as reading the screen back).
+class PaintedAtItsSize : public QObject
+{
+public:
+    explicit PaintedAtItsSize(QWidget *window) : window(window) { window->installEventFilter(this); }
+    bool wait()
+    {
+        return QTest::qWaitFor([&] { return painted == window->size() && tookNativeSize(window); }, 5000);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Paint)
+            painted = window->size();
+        return false;
+    }
+
+private:
+    QWidget *window;
+    QSize painted;
+};
 
 // --- Requests from the desktop ---------------------------------------------
 
@@ -95,7 +152,7 @@ TEST_P(DesktopRequests, WindowTakesTheSizeKeepsItsContentsAndComesBack)
     const std::unique_ptr<QWidget> window = windowCase.make();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    settle();
+    ASSERT_TRUE(waitForNativeSize(window.get()));
     const QSize designSize = window->size();
     const QSize designMinimum = window->minimumSize();
     const QSize designMaximum = window->maximumSize();
@@ -103,7 +160,9 @@ TEST_P(DesktopRequests, WindowTakesTheSizeKeepsItsContentsAndComesBack)
 
     (window.get()->*imposed.show)();
     ASSERT_TRUE(waitForState(window.get(), imposed.state));
-    settle();
+    // Where the window system gives no size, or another than the window
+    // takes, the checks below say so.
+    waitForAnswer(window.get(), imposed.state, designSize, designSize);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(controlGeometries(window.get()), designLayout);
     // What the window system gave is what the window has: its own size where
@@ -143,12 +202,18 @@ TEST(DesktopRequests, MainWindowStillCalculatesAfterEveryRequest)
     Form1 form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    settle();
+    ASSERT_TRUE(waitForNativeSize(&form));
     const QSize designSize = form.size();
-    for (void (QWidget::*request)() : {&QWidget::showMaximized, &QWidget::showNormal, &QWidget::showMinimized,
-                                       &QWidget::showFullScreen, &QWidget::showNormal}) {
+    const std::pair<void (QWidget::*)(), Qt::WindowState> requests[] = {
+        {&QWidget::showMaximized, Qt::WindowMaximized}, {&QWidget::showNormal, Qt::WindowNoState},
+        {&QWidget::showMinimized, Qt::WindowMinimized}, {&QWidget::showFullScreen, Qt::WindowFullScreen},
+        {&QWidget::showNormal, Qt::WindowNoState}};
+    for (const auto &[request, state] : requests) {
+        const QSize before = form.size();
         (form.*request)();
-        settle();
+        ASSERT_TRUE(waitForState(&form, state));
+        ASSERT_TRUE(waitForAnswer(&form, state, before, designSize))
+            << "after state " << state << ": " << form.width() << "x" << form.height();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == designSize; }, 5000));
     EXPECT_EQ(form.maximumSize(), designSize);
@@ -305,9 +370,10 @@ TEST_P(WindowPaint, NoRowOrColumnIsLeftUnpainted)
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
         GTEST_SKIP() << "no screen to read";
     const std::unique_ptr<QWidget> window = GetParam().make();
+    PaintedAtItsSize painted(window.get());
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    settle();
+    ASSERT_TRUE(painted.wait());
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
     ASSERT_FALSE(shown.isNull());
     for (int edge = 0; edge < 2; ++edge) {
@@ -352,7 +418,7 @@ TEST(WindowPaint, BlueLinesAndFrameLinesAreDrawnWhole)
     Form1 form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    settle();
+    ASSERT_TRUE(waitForNativeSize(&form));
     // Drawn as Qt draws it for the screen, in device pixels.
     const LineCheck shown{form.grab().toImage(), form.windowHandle()->devicePixelRatio()};
     ASSERT_EQ(shown.image.size(), (QSizeF(435, 556) * shown.scale).toSize());
