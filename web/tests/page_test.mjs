@@ -214,9 +214,11 @@ const cases = {
         const shown = await result(page);
         check(shown.caption === " " && shown.shown === "rgb(255, 255, 255)", `result after Reset: "${shown.caption}" on ${shown.shown}`);
         check(sheet.focus === "cmdReset", `the focus left Reset for ${sheet.focus}`);
-        await sleep(300);
+        const blank = "Required Capacity in BTU/H: blank";
+        await page.waitForFunction((words) => document.querySelector(".announcer").textContent.trim() === words,
+            { timeout: 5000 }, blank).catch(() => {});
         const heard = await page.$eval(".announcer", (region) => region.textContent.trim());
-        check(heard === "Required Capacity in BTU/H: blank", `the live region says "${heard}"`);
+        check(heard === blank, `the live region says "${heard}"`);
         await done(page);
     },
 
@@ -760,7 +762,7 @@ const offlineCases = {
             check(foreign.length === 0, `the new page loaded files of no version of its own: ${foreign}`);
             // With no page of it open, the old version is forgotten by a
             // later visit; the new one works offline.
-            await waitForVisit(page, () => caches.keys().then((keys) => keys.join()), second.version);
+            await waitForVisit(page, (version) => caches.keys().then((keys) => keys.join() === version), [second.version]);
             await stop();
             await page.reload();
             check(await styleSheet(page) === second.files.style, "offline, the page is not the new version");
@@ -843,18 +845,17 @@ function installed(page, version) {
 
 const styleSheet = (page) => page.evaluate(() => document.querySelector("link[rel=stylesheet]").getAttribute("href"));
 
-// Visits the page again until fn, run in it, gives want: what a service
-// worker does at a visit happens after the page has been answered.
-async function waitForVisit(page, fn, want, tries = 20) {
-    let got;
+// Visits the page again until fn(...args), run in it, is true: what a
+// service worker does at a visit happens after the page has been answered,
+// so each visit is given a moment to show it before the next.
+async function waitForVisit(page, fn, args, tries = 20) {
     for (let i = 0; i < tries; i++) {
-        got = await page.evaluate(fn);
-        if (got === want)
+        if (i)
+            await page.reload();
+        if (await page.waitForFunction(fn, { timeout: 1000 }, ...args).then(() => true, () => false))
             return;
-        await sleep(250);
-        await page.reload();
     }
-    throw new Error(`after ${tries} visits: ${got}, not ${want}`);
+    throw new Error(`after ${tries} visits, still not ${fn}`);
 }
 
 // A server that takes connections and never answers, as a stalled link does.
