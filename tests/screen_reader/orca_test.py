@@ -23,6 +23,8 @@ import time
 import tty
 
 SPEECH = re.compile(r"SPEECH OUTPUT: (['\"])(.*)\1\s*\{")
+# Orca has done with a key: it logs the end of handling the key's release.
+RELEASED = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_RELEASED_EVENT: '(.*)' \(")
 WAIT = 15  # seconds for Orca to say what it must
 
 
@@ -143,6 +145,7 @@ class Speech:
 
     def __init__(self, log):
         self.lines, self.seen = [], 0
+        self.released = []  # the keys Orca has handled, by their names
         self.master, slave = pty.openpty()
         tty.setraw(slave)
         self.path = os.ttyname(slave)
@@ -164,9 +167,13 @@ class Speech:
                 pending += chunk
                 *complete, pending = pending.split(b"\n")
                 for line in complete:
-                    match = SPEECH.search(line.decode("utf-8", "replace"))
+                    text = line.decode("utf-8", "replace")
+                    match = SPEECH.search(text)
                     if match:
                         self.lines.append(match.group(2))
+                    match = RELEASED.search(text)
+                    if match:
+                        self.released.append(match.group(1))
 
     def all(self):
         return list(self.lines)
@@ -174,12 +181,23 @@ class Speech:
     def mark(self):
         self.seen = len(self.lines)
 
+    def handled(self, since, done, seconds=WAIT):
+        """Waits until Orca has handled the keys sent after `since` (a
+        count of self.released): until done(names of those keys) holds."""
+        deadline = time.monotonic() + seconds
+        while not done(self.released[since:]) and time.monotonic() < deadline:
+            time.sleep(0.02)
+
     def wait_for(self, pattern, never=None, seconds=WAIT):
         deadline = time.monotonic() + seconds
         while True:
             joined = " | ".join(self.all()[self.seen:])
             if pattern and re.search(pattern, joined):
-                time.sleep(0.5)  # let the rest of this utterance arrive
+                # The rest of this utterance, and anything said after it
+                # (what `never` must not find, what must not be taken for
+                # the next step's words), comes with nothing in Orca's log
+                # to show it is over: only time can tell.
+                time.sleep(0.5)
                 joined = " | ".join(self.all()[self.seen:])
                 if never and re.search(never, joined):
                     return False, joined
@@ -243,16 +261,25 @@ def run_case(name, steps, program, speech, env, work):
         ok, heard = speech.wait_for(said(r"Average Length text"))
         if not ok:
             return False, f"the program's window was not announced; heard: {heard}"
+        # The rest of the window's announcement, which a key would cut
+        # short, has no end that Orca's log shows.
         time.sleep(0.3)
         for number, step in enumerate(steps, 1):
             speech.mark()
             if step.text:
+                since = len(speech.released)
                 xdotool("type", "--delay", "60", step.text)
+                # Its last character handled as often as it was typed (a
+                # capital's Shift is handled as a key of its own).
+                last = step.text[-1]
+                speech.handled(since, lambda names: names.count(last) >= step.text.count(last))
             for key in step.keys or []:
+                # Each key handled before the next: its own and its
+                # modifiers' releases.
+                since = len(speech.released)
                 xdotool("key", key)
-                time.sleep(0.15)
+                speech.handled(since, lambda names: len(names) >= len(key.split("+")))
             if step.says is None:
-                time.sleep(0.4)
                 continue
             ok, heard = speech.wait_for(said(step.says), step.never)
             if not ok:
@@ -262,6 +289,8 @@ def run_case(name, steps, program, speech, env, work):
         return True, ""
     finally:
         stop(app)
+        # Orca's words for the window going, which have no end in its log
+        # either, are kept out of the next case.
         time.sleep(0.5)
 
 
