@@ -214,9 +214,13 @@ UpgradeClosesRunningProgram)
     install
     make_older "$default_folder"
     start_installed "$default_folder"
-    install || fail "the upgrade over the running program ended with status $?"
+    # (Not install, which waits for every Wine process, the program's too.)
+    status=0
+    timeout 120 wine "$installer" /S || status=$?
+    [ "$status" -eq 0 ] || fail "the upgrade over the running program ended with status $status"
     timeout 20 sh -c "while kill -0 $running_pid 2>/dev/null; do sleep 0.2; done" \
         || fail "the running program was not closed"
+    wineserver -w
     echo "the running program was closed"
     expect_new_version "$default_folder"
     expect_installed "$default_folder"
