@@ -9,7 +9,8 @@
 # What it takes, where it is:
 #   build-windows/                the Windows ZIP and installer, whose
 #                                 Authenticode signatures must verify
-#   build-release*/               the Debian packages and their debug symbols
+#   build-release*/, build-debian/RELEASE/
+#                                 the Debian packages and their debug symbols
 #   build-web/web/site/           the web edition, packed as a tar
 #   qt6-base-source/              the Debian source of the Qt that the
 #                                 Windows program carries (Qt's LGPL), with
@@ -60,9 +61,18 @@ if [ -f "$out/Ombrix-Metric-$version-windows-x64.exe" ]; then
     */build-windows/signing/*) echo "WARNING: the Windows files are signed with the build's throwaway certificate." ;;
     esac
 fi
-# Debian: this machine's and the cross-built architectures' packages.
+# Debian: this machine's and the cross-built architectures' packages; those
+# built for a Debian release in build-debian/RELEASE/ keep its name as their
+# folder, where one release's file may have another's name.
 for file in build-release/*.deb build-release/*.ddeb build-release-*/*.deb build-release-*/*.ddeb; do
     [ -f "$file" ] && cp -p "$file" "$out/"
+done
+for file in build-debian/*/*.deb build-debian/*/*.ddeb; do
+    [ -f "$file" ] || continue
+    release=$(basename "$(dirname "$file")")
+    [ "$release" != repository ] || continue
+    mkdir -p "$out/debian/$release"
+    cp -p "$file" "$out/debian/$release/"
 done
 # The web edition: its site, as a tar with fixed dates, owners and order.
 version=$(version_of build-web)
