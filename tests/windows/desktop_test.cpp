@@ -27,6 +27,11 @@
 #include <iostream>
 #include <optional>
 #include <memory>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #ifdef OMBRIX_TESTS_XCB
 #include <QGuiApplication>
@@ -195,6 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
 
+// Whether the window system takes one state after another. Wine (8.0, under
+// openbox) does not: a minimized window stays minimized, and a window
+// maximized and restored does not go full screen, whatever Qt asks next, so
+// Qt's state falls back to the one Wine keeps. Each state alone is checked
+// for every window above. Windows and the Linux desktops take them all.
+bool takesStatesInTurn()
+{
+#ifdef Q_OS_WIN
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr;
+#else
+    return true;
+#endif
+}
+
 // Maximized, minimized and full screen, and brought back: the main window
 // still calculates, and is fixed at its size at the end.
 TEST(DesktopRequests, MainWindowStillCalculatesAfterEveryRequest)
@@ -204,14 +223,16 @@ TEST(DesktopRequests, MainWindowStillCalculatesAfterEveryRequest)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_TRUE(waitForNativeSize(&form));
     const QSize designSize = form.size();
-    const std::pair<void (QWidget::*)(), Qt::WindowState> requests[] = {
+    std::vector<std::pair<void (QWidget::*)(), Qt::WindowState>> requests = {
         {&QWidget::showMaximized, Qt::WindowMaximized}, {&QWidget::showNormal, Qt::WindowNoState},
         {&QWidget::showMinimized, Qt::WindowMinimized}, {&QWidget::showFullScreen, Qt::WindowFullScreen},
         {&QWidget::showNormal, Qt::WindowNoState}};
+    if (!takesStatesInTurn())
+        requests.resize(2);
     for (const auto &[request, state] : requests) {
         const QSize before = form.size();
         (form.*request)();
-        ASSERT_TRUE(waitForState(&form, state));
+        ASSERT_TRUE(waitForState(&form, state)) << "asked for " << state << ", has " << form.windowState() << " (was " << before.width() << "x" << before.height() << ")";
         ASSERT_TRUE(waitForAnswer(&form, state, before, designSize))
             << "after state " << state << ": " << form.width() << "x" << form.height();
     }
