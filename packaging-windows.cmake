@@ -86,6 +86,13 @@ foreach(entry
 endforeach()
 install(DIRECTORY ${licence_dir}/ DESTINATION licences)
 install(FILES ${PROJECT_SOURCE_DIR}/dist/windows/README.txt DESTINATION .)
+# The release notes, CHANGELOG.md's, as Windows text.
+find_program(OMBRIX_PYTHON python3 HINTS /usr/bin REQUIRED)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/dist/release_notes.py)
+execute_process(COMMAND ${OMBRIX_PYTHON} ${PROJECT_SOURCE_DIR}/dist/release_notes.py
+        ${PROJECT_SOURCE_DIR}/CHANGELOG.md text
+    OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/CHANGES.txt COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/CHANGES.txt DESTINATION .)
 
 # The program's own code as object files and libraries, with the command
 # that links them again (see dist/windows/relink.txt).
@@ -121,7 +128,8 @@ set(OMBRIX_ZIP ${CMAKE_BINARY_DIR}/${download_name}.zip)
 set(make_download sh ${PROJECT_SOURCE_DIR}/dist/windows/make-download.sh)
 set(download_depends Ombrix-Metric windows calc resources ${OMBRIX_SIGNED_PROGRAM} ${OMBRIX_SOURCE_DATE_FILE}
     ${CMAKE_BINARY_DIR}/installer.nsi ${PROJECT_SOURCE_DIR}/dist/windows/make-download.sh
-    ${PROJECT_SOURCE_DIR}/dist/windows/README.txt ${PROJECT_SOURCE_DIR}/dist/windows/relink.txt)
+    ${PROJECT_SOURCE_DIR}/dist/windows/README.txt ${PROJECT_SOURCE_DIR}/dist/windows/relink.txt
+    ${CMAKE_CURRENT_BINARY_DIR}/CHANGES.txt)
 add_custom_command(OUTPUT ${OMBRIX_ZIP}
     COMMAND ${make_download} zip ${CMAKE_BINARY_DIR} ${OMBRIX_ZIP}
     DEPENDS ${download_depends}

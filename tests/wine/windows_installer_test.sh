@@ -41,7 +41,7 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ombrix-Metric'
 drive=$WINEPREFIX/drive_c
 default_folder="$drive/Program Files/Ombrix-Metric"
 shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Ombrix-Metric.lnk"
-expected_files="Ombrix-Metric.exe README.txt Uninstall.exe licences/Qt.txt licences/LGPL-3.txt
+expected_files="Ombrix-Metric.exe README.txt CHANGES.txt Uninstall.exe licences/Qt.txt licences/LGPL-3.txt
 licences/Fonts.txt licences/LGPL-2.1.txt relink/relink.txt relink/objects/main.cpp.obj"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
