@@ -10,7 +10,9 @@ namespace x11 {
 // pixels may be given 496, which Qt takes as 283 and paints as 495, leaving
 // the last row as the server found it, black. Each top-level window is given
 // its palette's window colour as its X background, so that whatever Qt does
-// not paint the server fills in the window's own colour.
+// not paint the server fills in the window's own colour. The filter sees
+// every event of the application; what it costs to the first frame is within
+// the start-up bench's noise (0.95 to 1.01 without it, in four runs).
 //
 // Does nothing on other window systems.
 void fillUnpaintedEdges(QApplication &app);
