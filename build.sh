@@ -4,16 +4,22 @@
 #   ./build.sh run     build, then start the program
 #   ./build.sh test    build, then run the test suite
 #   ./build.sh check   the release checks CI adds (sanitizers, fuzzing,
-#                      desktop files, Debian package)
-#   ./build.sh package [ARCH]
-#                      the Debian package and its debug symbols, from a
-#                      release build with Debian's hardening flags; for this
-#                      machine, or cross-built for another Debian
-#                      architecture (arm64, armhf)
+#                      desktop files, and the Debian packages of Debian 12
+#                      and 13 built, judged, installed from their signed
+#                      repository and started, in chroots of each release)
+#   ./build.sh package [RELEASE [ARCH...]]
+#                      the Debian packages, source and binary, with their
+#                      debug symbols (dpkg-buildpackage in a clean chroot of
+#                      the release): RELEASE bookworm (Debian 12) or trixie
+#                      (Debian 13), both by default; ARCH amd64, arm64,
+#                      armhf, all three by default; into build-debian/RELEASE
+#   ./build.sh repository
+#                      the signed apt repository of the packages built, in
+#                      build-debian/repository (tools/debian/repository.sh
+#                      for the signing key's setting)
 #   ./build.sh cross ARCH...
-#                      for each architecture: the tests cross-built and run
-#                      under qemu, and its package built twice, judged by
-#                      lintian and started under qemu
+#                      for each architecture: the calculation's tables and
+#                      the main window's tests cross-built and run under qemu
 #   ./build.sh windows the Windows program and its 64-bit installer,
 #                      cross-built with Qt for Windows (built once from
 #                      Debian's source, then cached), its tests under Wine,
@@ -54,16 +60,21 @@ RUN_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-wine fonts-liberatio
 # and dark themes through the platform themes Debian's Qt users have.
 TEST_PACKAGES=(libgtest-dev fonts-dejavu-core xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct
     orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xdotool)
-PACKAGE_PACKAGES=(dpkg-dev binutils git)
-CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file lintian devscripts diffoscope-minimal gdb)
+# The Debian packages are built in chroots of each Debian release, which
+# mmdebstrap makes (tools/debian/chroot.sh); what they need comes from
+# debian/control there, not from this machine. The repository is reprepro's,
+# signed with gpg.
+PACKAGE_PACKAGES=(dpkg-dev git python3 mmdebstrap)
+REPOSITORY_PACKAGES=(reprepro gnupg)
+CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file devscripts diffoscope-minimal gdb binutils
+    imagemagick "${REPOSITORY_PACKAGES[@]}")
 # The benchmark also runs with the Qt packages an ordinary desktop has.
 BENCH_PACKAGES=(libx11-dev libxdamage-dev libxext-dev dbus-daemon xvfb weston qt6-gtk-platformtheme libqt6svg6 qt6-wayland qt6ct)
 # Cross-building for another Debian architecture (@ is the architecture):
 # its cross compilers and, through multiarch, its Qt and X libraries beside
 # this machine's; its tests run under qemu-user.
 CROSS_PACKAGES=(crossbuild-essential-@ qt6-base-dev:@ libxcb1-dev:@)
-CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user xvfb x11-utils openbox xdotool imagemagick
-    lintian diffoscope-minimal)
+CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user fonts-dejavu-core)
 # The web edition: Emscripten (with node's acorn module, which its optimiser
 # needs), the faces and their tools, and the browsers its tests drive
 # (Chromium, Firefox ESR, and WebKitGTK with its WebDriver and the GTK
@@ -117,22 +128,6 @@ add_architecture() {
     "${sudo[@]}" dpkg --add-architecture "$arch"
     apt_update "${sudo[@]}"
 }
-
-# Sets up the environment Debian's tools read for a build for ARCH: the
-# DEB_HOST_* variables (dpkg-buildflags, dpkg-shlibdeps and dpkg-gencontrol
-# answer for that architecture) and its compilers.
-target_architecture() {
-    local arch=$1
-    eval "$(dpkg-architecture -a"$arch" -s 2>/dev/null)"
-    if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-        export CC=$DEB_HOST_GNU_TYPE-gcc CXX=$DEB_HOST_GNU_TYPE-g++
-        CROSS_OPTIONS=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/debian-cross.cmake"
-            -DOMBRIX_DEB_HOST_MULTIARCH="$DEB_HOST_MULTIARCH" -DQT_HOST_PATH=/usr)
-    else
-        CROSS_OPTIONS=()
-    fi
-}
-CROSS_OPTIONS=()
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
@@ -190,36 +185,6 @@ build() {
     cmake --build "$BUILD_DIR" -j "$JOBS"
 }
 
-# The build Debian would make: its hardening flags (CPPFLAGS folded into the
-# C++ flags, since CMake has no place of its own for them), no build type of
-# CMake's on top, no run path, and the files dated by the last commit so that
-# two builds of one commit give the same package wherever they are made.
-release_build() {
-    local dir=${RELEASE_DIR:-build-release}
-    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-    if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
-        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-        export SOURCE_DATE_EPOCH
-    fi
-    # Files generated under one date keep it (rcc writes it into the
-    # resources), so a build folder made for another commit starts afresh.
-    if [ -n "${SOURCE_DATE_EPOCH:-}" ] && [ -d "$dir" ] \
-        && [ "$(cat "$dir/.source-date-epoch" 2>/dev/null)" != "$SOURCE_DATE_EPOCH" ]; then
-        rm -rf "$dir"
-    fi
-    mkdir -p "$dir"
-    echo "${SOURCE_DATE_EPOCH:-}" >"$dir/.source-date-epoch"
-    # PACKAGE_TESTS=ON builds the tests in the same tree, from the same
-    # objects, for the cross checks to run; the package is the same.
-    local tests=${PACKAGE_TESTS:-OFF} targets=(deb)
-    [ "$tests" = ON ] && targets+=(calc_tests read_entry_agreement window_tests)
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DOMBRIX_TESTS="$tests" "${CROSS_OPTIONS[@]}" \
-        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-        -DCMAKE_SKIP_INSTALL_RPATH=ON
-    cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
-}
-
 # The Windows program, its tests, ZIP and installer, signed (see
 # dist/windows/sign.sh for the settings), into DIR with the Qt in QT_PREFIX.
 # The files are dated by the last commit (SOURCE_DATE_EPOCH), kept in
@@ -269,22 +234,22 @@ test)
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
     ;;
 package)
-    arch=${2:-$(dpkg --print-architecture)}
-    install_missing "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
-    if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-        add_architecture "$arch"
-        mapfile -t cross < <(for_arch "$arch" "${CROSS_PACKAGES[@]}")
-        install_missing "${cross[@]}"
-        RELEASE_DIR=${RELEASE_DIR:-build-release-$arch}
-    fi
-    target_architecture "$arch"
-    release_build
-    ls -l "${RELEASE_DIR:-build-release}"/*.deb "${RELEASE_DIR:-build-release}"/*.ddeb
+    shift
+    install_missing "${PACKAGE_PACKAGES[@]}"
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    for release in ${1:-bookworm trixie}; do
+        "${sudo[@]}" tools/debian/package.sh "$release" "${@:2}"
+    done
+    ;;
+repository)
+    install_missing "${REPOSITORY_PACKAGES[@]}"
+    tools/debian/repository.sh
     ;;
 cross)
     shift
     [ $# -gt 0 ] || { echo "usage: $0 cross ARCH..." >&2; exit 2; }
-    install_missing "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    install_missing "${RUN_PACKAGES[@]}"
     for arch in "$@"; do
         add_architecture "$arch"
         mapfile -t cross < <(for_arch "$arch" "${CROSS_PACKAGES[@]}" "${CROSS_TEST_PACKAGES[@]}")
@@ -378,7 +343,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [ARCH]|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
+    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
     exit 2
     ;;
 esac

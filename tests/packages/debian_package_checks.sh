@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# The Debian package, judged as Debian judges it: the installed files through
-# their validators; the release build with Debian's hardening flags, listed;
-# lintian --pedantic with no error and no warning; hardening-check; debug
-# symbols that gdb finds by build id; a second build from a clone at another
-# path, byte for byte the same; the program started from the unpacked
-# package and, as root, from the installed one.
-# Run on this machine's architecture by tools/release-checks.sh ('./build.sh
-# check', which installs what these need), from the project's root.
+# The Debian packages, judged as Debian judges them: the installed files
+# through their validators; the packages of Debian 12 and 13 for amd64, arm64
+# and armhf built in clean chroots of each release (tools/debian/package.sh);
+# each one of its architecture, hardened, stripped, with no run path, its
+# debug symbols under its build id (and read by gdb, for amd64); a second
+# build of the Debian 12 packages from a clone at another path, byte for byte
+# the same; the signed repository made of them; and, in a clean chroot of
+# each release, its lintian, the repository added and the program installed
+# with apt, started, upgraded, and a repository signed with another key
+# refused (repository_checks.sh).
+# Run by tools/release-checks.sh ('./build.sh check', which installs what
+# these need), as root, from the project's root.
+#
+# Settings: OMBRIX_RELEASES, the Debian releases (default "bookworm"; Debian 13,
+# "trixie", joins the default once the program builds with its Qt 6.8).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 JOBS=$(nproc)
+releases=(${OMBRIX_RELEASES:-bookworm})
 
 step() { printf '\n=== %s\n' "$*"; }
+timed() { # what, command...
+    local start=$SECONDS
+    "${@:2}"
+    echo "--- $1 took $((SECONDS - start)) s" >&2
+}
 
 # What the checks unpack or build on the side goes in here, and goes with it
 # when they end, passed or failed.
@@ -28,80 +41,96 @@ desktop-file-validate "$stage"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$stage"/usr/share/metainfo/*.metainfo.xml
 rm -rf "$stage"
 
-step "Debian package: release build with Debian's hardening flags"
-rm -f build-release/*.deb build-release/*.ddeb
-RELEASE_DIR=build-release ./build.sh package
-deb=$(ls build-release/*.deb)
-ddeb=$(ls build-release/*.ddeb)
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
+for release in "${releases[@]}"; do
+    step "Debian packages for $release, built in a clean chroot of it"
+    timed "the $release build chroot" tools/debian/chroot.sh tarball build "$release" >/dev/null
+    timed "the $release packages" tools/debian/package.sh "$release"
+done
 
-step "lintian, pedantic: no error and no warning"
-lintian --pedantic --display-info --display-experimental --show-overrides \
-    --fail-on error,warning "$deb" "$ddeb"
-echo "lintian: clean"
-
-step "Hardening of the shipped program"
-unpacked=$(mktemp -d -p "$scratch")
-dpkg-deb -x "$deb" "$unpacked"
-program=$unpacked/usr/bin/Ombrix-Metric
-# Fortify protects only the calls whose buffer sizes the compiler knows, and
-# this program's few calls to such functions are not among them, so the
-# check can only see that it was asked for; control-flow protection is not
-# among Debian 12's hardening flags.
-hardening-check --nofortify --nocfprotection "$program"
-grep -q -- '-D_FORTIFY_SOURCE=2' build-release/app/CMakeFiles/Ombrix-Metric.dir/flags.make
-echo "Fortify source: asked for (-D_FORTIFY_SOURCE=2)"
-if readelf -d "$program" | grep -E 'RPATH|RUNPATH'; then
-    echo "the shipped program carries a run path" >&2
-    exit 1
-fi
-if readelf -S "$program" | grep -q '\.comment'; then
-    echo "the shipped program keeps its .comment section" >&2
-    exit 1
-fi
-echo "no run path, no .comment section"
-
-step "Debug symbols match the shipped program"
-build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: *//p')
-symbols=$(mktemp -d -p "$scratch")
-dpkg-deb -x "$ddeb" "$symbols"
-debug_file=$symbols/usr/lib/debug/.build-id/$(echo "$build_id" | cut -c1-2)/$(echo "$build_id" | cut -c3-).debug
-test -f "$debug_file"
-dpkg-deb --field "$ddeb" Build-Ids | grep -qx "$build_id"
-# gdb finds them by build id and maps the program back to its sources.
-line=$(gdb -batch -nx -iex "set debug-file-directory $symbols/usr/lib/debug" -ex 'info line main' "$program")
-echo "$line"
-echo "$line" | grep -q 'app/main.cpp'
-echo "build id $build_id: symbols found and read by gdb"
-rm -rf "$symbols"
-
-step "Reproducible: a second build, from a clone at another path"
-second=$(mktemp -d -p "$scratch")
-git clone -q . "$second/elsewhere/ombrix-metric"
-(cd "$second/elsewhere/ombrix-metric" && RELEASE_DIR=build-release ./build.sh package >/dev/null)
-for package in "$deb" "$ddeb"; do
-    other=$second/elsewhere/ombrix-metric/build-release/$(basename "$package")
-    if ! cmp "$package" "$other"; then
-        diffoscope --text - "$package" "$other" | head -n 60 || true
+# What each package holds, read with this machine's tools.
+check_package() { # the program's package
+    local deb=$1
+    local arch ddeb
+    arch=$(dpkg-deb --field "$deb" Architecture)
+    ddeb=$(dirname "$deb")/ombrix-metric-dbgsym_$(dpkg-deb --field "$deb" Version)_$arch.deb
+    step "$(basename "$deb")"
+    dpkg-deb --info "$deb" | sed -n 's/^ *\(Package\|Version\|Architecture\|Depends\|Recommends\|Installed-Size\):/&/p'
+    [ "$(dpkg-deb --field "$ddeb" Architecture)" = "$arch" ] || { echo "$ddeb is not for $arch" >&2; exit 1; }
+    local unpacked=$scratch/unpacked
+    rm -rf "$unpacked"
+    dpkg-deb -x "$deb" "$unpacked"
+    local program=$unpacked/usr/bin/Ombrix-Metric
+    local machine class
+    machine=$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')
+    class=$(readelf -h "$program" | sed -n 's/^ *Class: *//p')
+    echo "Ombrix-Metric: $class, $machine"
+    case $arch in
+    amd64) [ "$machine" = "Advanced Micro Devices X86-64" ] && [ "$class" = ELF64 ] ;;
+    arm64) [ "$machine" = AArch64 ] && [ "$class" = ELF64 ] ;;
+    armhf) [ "$machine" = ARM ] && [ "$class" = ELF32 ] && readelf -A "$program" | grep -q 'Tag_ABI_VFP_args: VFP registers' ;;
+    esac || { echo "Ombrix-Metric is not an $arch program" >&2; exit 1; }
+    # Fortify protects only the calls whose buffer sizes the compiler knows,
+    # and this program's few calls to such functions are not among them, so
+    # the check can only see that it was asked for (in the build log);
+    # control-flow protection is not among Debian 12's hardening flags.
+    # (This machine's objdump cannot disassemble ARM code, so stack-clash
+    # probes show as unknown there.)
+    hardening-check --nofortify --nocfprotection "$program"
+    if readelf -d "$program" | grep -E 'RPATH|RUNPATH'; then
+        echo "the shipped program carries a run path" >&2
         exit 1
     fi
-    echo "$(basename "$package"): identical, $(sha256sum <"$package" | cut -c1-16)"
+    if readelf -S "$program" | grep -q '\.debug_info'; then
+        echo "the shipped program keeps its debug information" >&2
+        exit 1
+    fi
+    local build_id symbols
+    build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: *//p')
+    dpkg-deb --field "$ddeb" Build-Ids | grep -qw "$build_id"
+    symbols=$scratch/symbols
+    rm -rf "$symbols"
+    dpkg-deb -x "$ddeb" "$symbols"
+    test -f "$symbols/usr/lib/debug/.build-id/$(echo "$build_id" | cut -c1-2)/$(echo "$build_id" | cut -c3-).debug"
+    if [ "$arch" = amd64 ]; then
+        # gdb finds them by build id and maps the program back to its sources.
+        local line
+        line=$(gdb -batch -nx -iex "set debug-file-directory $symbols/usr/lib/debug" -ex 'info line main' "$program")
+        echo "$line"
+        echo "$line" | grep -q 'app/main.cpp'
+    fi
+    echo "no run path, stripped, symbols under build id $build_id"
+}
+for release in "${releases[@]}"; do
+    for deb in build-debian/"$release"/ombrix-metric_*.deb; do
+        check_package "$deb"
+    done
+    # Asked for: the flags in every compiler call of the build.
+    for log in build-debian/"$release"/*.build; do
+        grep -q -- '-D_FORTIFY_SOURCE=2' "$log" || { echo "$log: no -D_FORTIFY_SOURCE=2" >&2; exit 1; }
+    done
+    echo "$release: fortify source asked for (-D_FORTIFY_SOURCE=2)"
+done
+
+first=${releases[0]}
+step "Reproducible: the $first packages built again, from a clone at another path"
+second=$scratch/elsewhere/ombrix-metric
+git clone -q . "$second"
+timed "the second build" "$second/tools/debian/package.sh" "$first" >/dev/null
+for file in build-debian/"$first"/*.deb build-debian/"$first"/*.dsc build-debian/"$first"/*.tar.xz; do
+    other=$second/$file
+    if ! cmp "$file" "$other"; then
+        diffoscope --text - "$file" "$other" | head -n 60 || true
+        exit 1
+    fi
+    echo "$(basename "$file"): identical, $(sha256sum <"$file" | cut -c1-16)"
 done
 rm -rf "$second"
 
-# Runs a just-unpacked or installed executable headless for a few seconds:
-# still running then means it started, built its window and sat in its loop.
-smoke() {
-    QT_QPA_PLATFORM=offscreen sh tests/desktops/keeps_running_test.sh "$1"
-    echo "$1 started and kept running"
-}
+step "The signed repository"
+tools/debian/repository.sh
 
-smoke "$program"
-rm -rf "$unpacked"
-
-if [ "$(id -u)" -eq 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "./$deb"
-    smoke /usr/bin/Ombrix-Metric
-    DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq ombrix-metric
-fi
+for release in "${releases[@]}"; do
+    step "Debian $release as a user has it: lintian, the repository, apt, the program"
+    tarball=$(timed "the $release test chroot" tools/debian/chroot.sh tarball test "$release")
+    timed "the $release checks" tools/debian/chroot.sh run "$tarball" tests/packages/repository_checks.sh "$release"
+done

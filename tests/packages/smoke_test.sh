@@ -1,25 +1,18 @@
 #!/bin/sh
-# The packaged program built for another architecture, run under qemu-user
-# on this session's X11 display (this machine's X server, the emulated
-# client): it starts; 1 x 1 x 1 m of galley, with the temperatures as they
-# start, gives 706 on the yellow result field, drawn as this machine's own
-# build draws it (tests/packages/references/result-706.png); Exit ends it with
-# status 0.
+# The installed program, started by COMMAND on this session's X11 display
+# (this machine's X server; the program in a chroot of a Debian release, and
+# for arm64 and armhf under that release's qemu-user): it starts; 1 x 1 x 1 m
+# of galley, with the temperatures as they start, gives 706 on the yellow
+# result field, drawn as this machine's own build draws it
+# (tests/packages/references/result-706.png); Exit ends it with status 0.
 #
-#   cross_smoke_test.sh QEMU|- PROGRAM    (under desktop_session.sh x11;
-#                                          - runs it natively)
+#   smoke_test.sh COMMAND...    (under desktop_session.sh x11)
 set -eu
-qemu=$1
-program=$2
 here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ "$qemu" = - ]; then
-    "$program" &
-else
-    "$qemu" -L / "$program" &
-fi
+"$@" &
 pid=$!
 . "$here/../desktops/drive_main_window.sh"
 main=$(window "$main_window_title")

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Clean chroots of a Debian release, made with mmdebstrap from the Debian
+# archive this machine installs from, and kept as tarballs in
+# /var/cache/ombrix-metric/chroots (or $OMBRIX_CACHE/chroots) under a key of
+# what goes into them: the release, the kind, the packages and this script
+# (and, for a build chroot, debian/control's build dependencies). Nothing of
+# this machine's own packages goes in.
+#
+#   chroot.sh tarball build|test RELEASE
+#       prints the tarball's path, making it first when it is not cached:
+#         build  the release's build-essential and the program's build
+#                dependencies, for amd64 and, cross, for arm64 and armhf
+#                (apt-get build-dep -a ARCH on debian/control)
+#         test   apt alone, with arm64 and armhf beside amd64, lintian and
+#                the release's qemu-user: a Debian of that release as a user
+#                has it, into which the checks install the program with apt
+#   chroot.sh run TARBALL COMMAND...
+#       unpacks the tarball into a scratch folder, runs COMMAND on the
+#       machine with ROOT set to that folder (with /proc, /dev and /tmp's X
+#       sockets mounted into it), and removes the folder afterwards
+#   chroot.sh mirror
+#       the Debian archive's address, from apt's own sources (or
+#       $OMBRIX_DEBIAN_MIRROR)
+#
+# RELEASE is bookworm (Debian 12) or trixie (Debian 13). Needs root.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+cache=${OMBRIX_CACHE:-/var/cache/ombrix-metric}/chroots
+
+ARCHITECTURES=amd64,arm64,armhf
+TEST_PACKAGES=lintian,qemu-user,ca-certificates
+
+mirror() {
+    if [ -n "${OMBRIX_DEBIAN_MIRROR:-}" ]; then
+        echo "$OMBRIX_DEBIAN_MIRROR"
+        return
+    fi
+    apt-get indextargets --format '$(LABEL) $(REPO_URI)' 'Identifier: Packages' 'Origin: Debian' \
+        | awk '$1 == "Debian" { print $2; exit }' | grep . \
+        || { echo "apt names no Debian archive; set OMBRIX_DEBIAN_MIRROR" >&2; return 1; }
+}
+
+check_release() {
+    case $1 in
+    bookworm | trixie) ;;
+    *) echo "unknown Debian release '$1' (bookworm or trixie)" >&2; exit 2 ;;
+    esac
+}
+
+tarball() { # build|test RELEASE
+    local kind=$1 release=$2
+    check_release "$release"
+    local what=("$kind" "$release" "$ARCHITECTURES" "$(cat "$here/chroot.sh")")
+    case $kind in
+    build) what+=("$(sed -n '/^Build-Depends/,/^[A-Z]/p' "$source_dir/debian/control")") ;;
+    test) what+=("$TEST_PACKAGES") ;;
+    *) echo "a chroot is 'build' or 'test'" >&2; exit 2 ;;
+    esac
+    local key
+    key=$(printf '%s\n' "${what[@]}" | sha256sum | cut -c1-16)
+    local file=$cache/$release-$kind-$key.tar
+    if [ ! -f "$file" ]; then
+        mkdir -p "$cache"
+        local start=$SECONDS archive
+        archive=$(mirror)
+        echo "Making a clean $release $kind chroot (cached as $file)" >&2
+        local options=(--variant=apt --architectures="$ARCHITECTURES")
+        if [ "$kind" = build ]; then
+            # The build dependencies of debian/control, for each
+            # architecture: the cross builds take the target's libraries
+            # and Qt beside the machine's own, through multiarch.
+            local control
+            control=$(mktemp -d)
+            mkdir "$control/debian"
+            cp "$source_dir/debian/control" "$source_dir/debian/changelog" "$control/debian/"
+            options=(--variant=buildd --architectures="$ARCHITECTURES"
+                --include=debhelper,crossbuild-essential-arm64,crossbuild-essential-armhf
+                --customize-hook="mkdir -p \"\$1/tmp/source\" && cp -r '$control/debian' \"\$1/tmp/source/\""
+                --customize-hook='for arch in amd64 arm64 armhf; do chroot "$1" apt-get build-dep -y -qq --no-install-recommends -a $arch /tmp/source >/dev/null || exit 1; done'
+                --customize-hook='rm -rf "$1/tmp/source"')
+        else
+            options+=(--include="$TEST_PACKAGES")
+        fi
+        mmdebstrap -q --format=tar "${options[@]}" "$release" "$file.part" "deb $archive $release main" >&2
+        [ -z "${control:-}" ] || rm -rf "$control"
+        mv "$file.part" "$file"
+        # Older tarballs of the same kind and release are of no more use.
+        find "$cache" -maxdepth 1 -name "$release-$kind-*.tar" ! -path "$file" -delete
+        echo "The $release $kind chroot took $((SECONDS - start)) s to make" >&2
+    fi
+    echo "$file"
+}
+
+run() { # TARBALL COMMAND...
+    local file=$1
+    shift
+    ROOT=$(mktemp -d /var/tmp/ombrix-chroot.XXXXXX)
+    export ROOT
+    local mounted=()
+    cleanup() {
+        local i
+        for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+            umount -l "${mounted[i]}" 2>/dev/null || true
+        done
+        rm -rf --one-file-system "$ROOT"
+    }
+    trap cleanup EXIT
+    tar -xf "$file" -C "$ROOT"
+    mount -t proc proc "$ROOT/proc" && mounted+=("$ROOT/proc")
+    mount --rbind /dev "$ROOT/dev" && mount --make-rslave "$ROOT/dev" && mounted+=("$ROOT/dev")
+    mkdir -p "$ROOT/tmp/.X11-unix"
+    if [ -d /tmp/.X11-unix ]; then
+        mount --bind /tmp/.X11-unix "$ROOT/tmp/.X11-unix" && mounted+=("$ROOT/tmp/.X11-unix")
+    fi
+    local status=0
+    "$@" || status=$?
+    cleanup
+    trap - EXIT
+    return "$status"
+}
+
+case ${1:-} in
+tarball) tarball "$2" "$3" ;;
+run) shift; run "$@" ;;
+mirror) mirror ;;
+*) sed -n '2,/^set/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
+esac
