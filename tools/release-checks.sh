@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The checks CI runs after the test suite: the tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a bounded fuzzing run of
-# entry reading, and the Debian package's checks (the installed desktop files
-# through their validators, and the package built, judged, built again,
-# unpacked and installed, its program started: tests/packages/).
+# entry reading, and the Debian packages' checks (the installed desktop files
+# through their validators; the packages built in chroots of each Debian
+# release, judged, built again, put into their signed repository, installed
+# from it with apt and started: tests/packages/).
 # Called by './build.sh check', which installs what these need.
 set -euo pipefail
 cd "$(dirname "$0")/.."

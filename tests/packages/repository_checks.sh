@@ -76,7 +76,11 @@ started() { # ARCH: the installed program, 706 on an X11 display
     arm64) command+=(qemu-aarch64 -L /) ;;
     armhf) command+=(qemu-arm -L /) ;;
     esac
-    sh tests/desktops/desktop_session.sh x11 sh tests/packages/smoke_test.sh "${command[@]}" /usr/bin/Ombrix-Metric
+    # 706 as the release's own Qt and faces draw it.
+    local reference=tests/packages/references/result-706-$release.png
+    [ -f "$reference" ] || reference=tests/packages/references/result-706.png
+    OMBRIX_RESULT_REFERENCE=$reference \
+        sh tests/desktops/desktop_session.sh x11 sh tests/packages/smoke_test.sh "${command[@]}" /usr/bin/Ombrix-Metric
 }
 for arch in amd64 arm64 armhf; do
     step "ombrix-metric:$arch and its debug symbols installed with apt, and started"
