@@ -43,7 +43,7 @@ else
     echo "No OMBRIX_APT_SIGNING_KEY: the repository is signed with a throwaway key made for this run," \
         "fit for tests only"
 fi
-fingerprint=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+fingerprint=$(gpg --batch --with-colons --list-secret-keys 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }')
 
 rm -rf "$repository"
 mkdir -p "$repository/conf"
