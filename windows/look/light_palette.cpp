@@ -33,6 +33,10 @@ constexpr RoleColour kRoles[] = {
     {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
     {QPalette::ToolTipText, 0xff000000, 0xff000000},
     {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Qt 6.6's accent, which Qt takes from the highlight where none is set.
+    {QPalette::Accent, 0xff308cc6, 0xff919191},
+#endif
 };
 // Every role but NoRole, which names none.
 static_assert(std::size(kRoles) == QPalette::NColorRoles - 1, "every role has its colour");
