@@ -10,10 +10,9 @@
 #   ./build.sh package [RELEASE [ARCH...]]
 #                      the Debian packages, source and binary, with their
 #                      debug symbols (dpkg-buildpackage in a clean chroot of
-#                      the release): RELEASE bookworm (Debian 12, the
-#                      default) or trixie (Debian 13, once the program builds
-#                      with its Qt 6.8); ARCH amd64, arm64, armhf, all three
-#                      by default; into build-debian/RELEASE
+#                      the release): RELEASE bookworm (Debian 12) or trixie
+#                      (Debian 13), both by default; ARCH amd64, arm64,
+#                      armhf, all three by default; into build-debian/RELEASE
 #   ./build.sh repository
 #                      the signed apt repository of the packages built, in
 #                      build-debian/repository (tools/debian/repository.sh
@@ -239,7 +238,7 @@ package)
     install_missing "${PACKAGE_PACKAGES[@]}"
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    for release in ${1:-bookworm}; do
+    for release in ${1:-bookworm trixie}; do
         "${sudo[@]}" tools/debian/package.sh "$release" "${@:2}"
     done
     ;;

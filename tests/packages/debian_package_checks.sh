@@ -12,12 +12,11 @@
 # Run by tools/release-checks.sh ('./build.sh check', which installs what
 # these need), as root, from the project's root.
 #
-# Settings: OMBRIX_RELEASES, the Debian releases (default "bookworm"; Debian 13,
-# "trixie", joins the default once the program builds with its Qt 6.8).
+# Settings: OMBRIX_RELEASES, the Debian releases (default "bookworm trixie").
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 JOBS=$(nproc)
-releases=(${OMBRIX_RELEASES:-bookworm})
+releases=(${OMBRIX_RELEASES:-bookworm trixie})
 
 step() { printf '\n=== %s\n' "$*"; }
 timed() { # what, command...
