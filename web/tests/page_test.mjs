@@ -919,10 +919,13 @@ const all = { ...cases, ...offlineCases, ...(browserName === "chromium" ? chromi
 // the cases that do much more. On this 2-core machine with nothing else to
 // do, the slowest browser (Firefox) takes some 25 s for the typed table,
 // 11 to 16 s for the touch screens and 7 to 12 s for each offline case, and
-// under 5 s for any other.
+// under 5 s for any other but the pastes (10 s in Firefox, 2 to 5 s in
+// WebKit), whose megabyte of text WebKit once took past 90 s to take in while
+// the machine also built packages.
 const LIMITS = {
     TypedTableGivesTheDesktopResults: 300,
     TouchScreensOfEverySizeGetTheTouchLayout: 180,
+    AnyPasteIsTakenAsTheDesktopTakesIt: 180,
     ...Object.fromEntries(Object.keys(offlineCases).map((name) => [name, 180])),
 };
 const limit = (name) => LIMITS[name] ?? 90;
