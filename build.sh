@@ -212,6 +212,23 @@ windows_build() { # DIR QT_PREFIX [TARGET...]
 }
 
 # The site, built with Emscripten into build-web/web/site.
+# The tests keep to their build folder, with a home of their own there
+# (cmake/test_environment.cmake). CTest is run with an empty home, and the
+# run fails if anything was written into it.
+run_tests() { # ctest arguments...
+    local home status=0
+    home=$(mktemp -d)
+    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
+        HOME="$home" XDG_RUNTIME_DIR="$home/runtime" ctest "$@" || status=$?
+    if [ -n "$(ls -A "$home")" ]; then
+        echo "The tests wrote outside their build folder, into the home of whoever ran them:" >&2
+        find "$home" -mindepth 1 | head -n 20 >&2
+        status=1
+    fi
+    rm -rf "$home"
+    return "$status"
+}
+
 build_site() {
     install_missing "${WEB_PACKAGES[@]}"
     command -v node >/dev/null || install_missing nodejs
@@ -231,7 +248,7 @@ run)
 test)
     install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build -DOMBRIX_TESTS=ON
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+    run_tests --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
     ;;
 package)
     shift
@@ -279,7 +296,7 @@ windows)
     export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     . tests/wine/wine_helpers.sh
     wine_init_prefix
-    ctest --test-dir build-windows --output-on-failure
+    run_tests --test-dir build-windows --output-on-failure
     # What a user unpacks: the ZIP's program, started in a fresh Wine prefix.
     unpacked=$(mktemp -d)
     trap 'rm -rf "$unpacked"' EXIT
@@ -312,7 +329,7 @@ web)
     grep -v '^#' web/tests/load_cases.tsv | build-web/native/tests/calc/load_table >build-web/native-load-results.tsv
     build-web/native/tests/calc/read_entry_agreement >build-web/native-readings.txt
     npm ci --no-audit --no-fund --loglevel=error
-    ctest --test-dir build-web --output-on-failure -j "$JOBS"
+    run_tests --test-dir build-web --output-on-failure -j "$JOBS"
     echo "The site: $PWD/build-web/web/site (screenshots in build-web/web/screenshots)"
     ;;
 web-bench)

@@ -5,7 +5,8 @@
 # and end. A failing case fails as a test of its own name:
 #   web/chromium/ResetPutsTheStartValuesBack        behind the test server
 #   web/chromium/nginx/ResetPutsTheStartValuesBack  behind nginx
-# Set by web/CMakeLists.txt: node, runner, build_dir, results, python.
+# Set by web/CMakeLists.txt: node, runner, build_dir, results, python and
+# environment (the tests' own home, cmake/test_environment.cmake).
 foreach(browser chromium firefox webkit)
     execute_process(COMMAND ${node} ${runner} --list ${browser}
         OUTPUT_VARIABLE listed ERROR_VARIABLE why RESULT_VARIABLE failed)
@@ -22,7 +23,7 @@ foreach(browser chromium firefox webkit)
             message(WARNING "${runner} --list ${browser}: ${why}")
             add_test(${prefix} ${node} ${runner} ${browser} ${build_dir} ${results})
             set_tests_properties(${prefix} PROPERTIES
-                ENVIRONMENT "OMBRIX_PYTHON=${python};OMBRIX_SERVER=${server}")
+                ENVIRONMENT "${environment};OMBRIX_PYTHON=${python};OMBRIX_SERVER=${server}")
             continue()
         endif()
         foreach(line IN LISTS listed)
@@ -32,7 +33,7 @@ foreach(browser chromium firefox webkit)
             math(EXPR timeout "${seconds} + 60")
             add_test(${prefix}/${name} ${node} ${runner} ${browser} ${build_dir} ${results} ${name})
             set_tests_properties(${prefix}/${name} PROPERTIES TIMEOUT ${timeout}
-                ENVIRONMENT "OMBRIX_PYTHON=${python};OMBRIX_SERVER=${server}")
+                ENVIRONMENT "${environment};OMBRIX_PYTHON=${python};OMBRIX_SERVER=${server}")
         endforeach()
     endforeach()
 endforeach()
