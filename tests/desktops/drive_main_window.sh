@@ -1,6 +1,6 @@
 # Drives the program's windows as a user does, with xdotool, on the display
-# in DISPLAY. Sourced by the black-box test of the Windows program and by the
-# screenshot script. Places are the controls' centres in the main window's
+# in DISPLAY. Sourced by the black-box tests of the installed programs (the
+# Debian packages', the Windows program's) and by the screenshot script. Places are the controls' centres in the main window's
 # client area, in the design's pixels (windows/main_window.ui).
 
 # The id of the shown window with exactly this title, waiting up to a minute;
@@ -30,6 +30,40 @@ calculate_galley_cube() {
     done
     click "$1" 48 192             # Galley
     click "$1" 220 300            # Calculate Cooling Load
+}
+
+# The main window of the program just started, waited for: its id in main;
+# the run ends if it never shows.
+await_main_window() {
+    main=$(window "$main_window_title")
+    [ -n "$main" ] || { echo "the main window never showed" >&2; exit 1; }
+    echo "main window shown"
+}
+
+# 1 x 1 x 1 m of galley calculated in a window, and its result field shows
+# a figure, within ten seconds (a screenshot in the folder given second,
+# as main.png).
+galley_cube_shows_figure() {
+    calculate_galley_cube "$1"
+    tries=20
+    until result_shows_figure "$1" "$2" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || break
+        sleep 0.5
+    done
+    result_shows_figure "$1" "$2"
+}
+
+# Exit pressed in a window: the program, the process given second, ends
+# within a minute with status 0.
+exit_ends_program() {
+    press_exit "$1"
+    timeout 60 sh -c "while kill -0 $2 2>/dev/null; do sleep 0.2; done" \
+        || { echo "Exit did not end the program" >&2; return 1; }
+    status=0
+    wait "$2" || status=$?
+    echo "ended with status $status"
+    [ "$status" -eq 0 ]
 }
 
 press_about() { click "$1" 60 488; }

@@ -18,12 +18,8 @@ trap 'rm -rf "$work"' EXIT
 "$@" &
 pid=$!
 . "$here/../desktops/drive_main_window.sh"
-main=$(window "$main_window_title")
-[ -n "$main" ] || { echo "the main window never showed" >&2; exit 1; }
-echo "main window shown"
-calculate_galley_cube "$main"
-sleep 2
-result_shows_figure "$main" "$work"
+await_main_window
+galley_cube_shows_figure "$main" "$work"
 
 # The figure itself: the result field against the release's drawing of 706,
 # a few pixels of antialiasing apart at most.
@@ -36,9 +32,4 @@ differing=$(compare -metric AE -fuzz 25% "$reference" "$work/result.png" null: 2
 echo "result field: $differing pixels differ from 706 as drawn here"
 [ "$differing" -le 8 ] || { echo "the result is not 706" >&2; exit 1; }
 
-press_exit "$main"
-timeout 60 sh -c "while kill -0 $pid 2>/dev/null; do sleep 0.2; done" || { echo "Exit did not end the program" >&2; exit 1; }
-status=0
-wait "$pid" || status=$?
-echo "ended with status $status"
-[ "$status" -eq 0 ]
+exit_ends_program "$main" "$pid"

@@ -112,15 +112,9 @@ run_installed() { # folder: calculates, then Exit ends it with status 0
     . "$here/../desktops/drive_main_window.sh"
     wine "$(winepath -w "$1")\\Ombrix-Metric.exe" &
     pid=$!
-    main=$(window "$main_window_title")
-    [ -n "$main" ] || fail "the installed program's window never showed"
-    calculate_galley_cube "$main"
-    sleep 1
-    result_shows_figure "$main" "$work"
-    press_exit "$main"
-    status=0
-    wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "the installed program ended with status $status"
+    await_main_window
+    galley_cube_shows_figure "$main" "$work"
+    exit_ends_program "$main" "$pid" || fail "the installed program did not end with status 0"
     echo "the installed program calculated and ended with status 0"
 }
 

@@ -20,12 +20,8 @@ pid=$!
 
 . "$(dirname "$0")/../desktops/drive_main_window.sh"
 
-main=$(window "$main_window_title")
-[ -n "$main" ] || { echo "the main window never showed" >&2; exit 1; }
-echo "main window shown"
-calculate_galley_cube "$main"
-sleep 1
-result_shows_figure "$main" "$work"
+await_main_window
+galley_cube_shows_figure "$main" "$work"
 
 press_help "$main"
 [ -n "$(window Help)" ] || { echo "Help did not open" >&2; exit 1; }
@@ -34,9 +30,4 @@ press_about "$main"
 [ -n "$(window "$about_window_title")" ] || { echo "About did not open" >&2; exit 1; }
 echo "About window shown"
 
-press_exit "$main"
-status=0
-timeout 30 sh -c "while kill -0 $pid 2>/dev/null; do sleep 0.2; done" || { echo "Exit did not end the program" >&2; exit 1; }
-wait "$pid" || status=$?
-echo "ended with status $status"
-[ "$status" -eq 0 ]
+exit_ends_program "$main" "$pid"

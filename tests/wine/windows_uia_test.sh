@@ -21,8 +21,7 @@ trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 wine "$exe" &
 pid=$!
 . "$(dirname "$0")/../desktops/drive_main_window.sh"
-main=$(window "$main_window_title")
-[ -n "$main" ] || { echo "the main window never showed" >&2; exit 1; }
+await_main_window
 
 # 1 x 1 x 1 m, then Tab into the room group, where nothing is chosen yet,
 # and Down: Galley must be chosen, or the result reads 0.
