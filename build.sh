@@ -54,11 +54,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# The one list of Debian packages, by what needs them.
-RUN_PACKAGES=(cmake make g++ qt6-base-dev libxcb1-dev fonts-wine fonts-liberation python3-fonttools)
+# The Debian packages, by what needs them. What the program's build and its
+# tests need is debian/control's Build-Depends, the one list the Debian
+# packages are built from too (install_build_depends); the rest is here.
 # The tests also run on real desktops: X11 with a window manager, Wayland,
 # and dark themes through the platform themes Debian's Qt users have.
-TEST_PACKAGES=(libgtest-dev fonts-dejavu-core xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct
+TEST_PACKAGES=(xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct
     orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xdotool)
 # The Debian packages are built in chroots of each Debian release, which
 # mmdebstrap makes (tools/debian/chroot.sh); what they need comes from
@@ -131,6 +132,21 @@ add_architecture() {
 
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
+
+# debian/control's Build-Depends that are missing, as dpkg-checkbuilddeps
+# finds them, installed by apt; with nocheck, without the tests' own.
+install_build_depends() { # [nocheck]
+    install_missing build-essential dpkg-dev
+    local profiles=()
+    [ -z "${1:-}" ] || profiles=(-P "$1")
+    dpkg-checkbuilddeps "${profiles[@]}" debian/control 2>/dev/null && return
+    echo "Installing the build dependencies of debian/control"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    apt_update "${sudo[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${APT_LOCK_WAIT[@]}" build-dep -y -qq \
+        --no-install-recommends "${profiles[@]}" ./
+}
 
 install_missing() {
     local missing=()
@@ -241,12 +257,13 @@ build_site() {
 
 case "${1:-}" in
 run)
-    install_missing "${RUN_PACKAGES[@]}"
+    install_build_depends nocheck
     build -DOMBRIX_TESTS=OFF
     exec "$BUILD_DIR/app/Ombrix-Metric"
     ;;
 test)
-    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    install_build_depends
+    install_missing "${TEST_PACKAGES[@]}"
     build -DOMBRIX_TESTS=ON
     run_tests --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
     ;;
@@ -266,7 +283,7 @@ repository)
 cross)
     shift
     [ $# -gt 0 ] || { echo "usage: $0 cross ARCH..." >&2; exit 2; }
-    install_missing "${RUN_PACKAGES[@]}"
+    install_build_depends nocheck
     for arch in "$@"; do
         add_architecture "$arch"
         mapfile -t cross < <(for_arch "$arch" "${CROSS_PACKAGES[@]}" "${CROSS_TEST_PACKAGES[@]}")
@@ -277,7 +294,8 @@ cross)
     done
     ;;
 check)
-    install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
+    install_build_depends
+    install_missing "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
     exec ./tools/release-checks.sh
     ;;
 windows-qt)
@@ -352,7 +370,8 @@ serve)
     exec node web/serve.mjs "$PWD/build-web/web/site" "${2:-8080}"
     ;;
 bench)
-    install_missing "${RUN_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    install_build_depends nocheck
+    install_missing "${BENCH_PACKAGES[@]}"
     BUILD_DIR=build-bench
     # Without a run path, as the package installs it: the loader then looks
     # for the libraries where the system keeps them and nowhere else.
