@@ -4,8 +4,8 @@
 # and armhf built in clean chroots of each release (tools/debian/package.sh);
 # each one of its architecture, hardened, stripped, with no run path, its
 # debug symbols under its build id (and read by gdb, for amd64); a second
-# build of the Debian 12 packages from a clone at another path, byte for byte
-# the same; the signed repository made of them; and, in a clean chroot of
+# build of each release's packages from a clone at another path, byte for
+# byte the same; the signed repository made of them; and, in a clean chroot of
 # each release, its lintian, the repository added and the program installed
 # with apt, started, upgraded, and a repository signed with another key
 # refused (repository_checks.sh).
@@ -110,18 +110,19 @@ for release in "${releases[@]}"; do
     echo "$release: fortify source asked for (-D_FORTIFY_SOURCE=2)"
 done
 
-first=${releases[0]}
-step "Reproducible: the $first packages built again, from a clone at another path"
 second=$scratch/elsewhere/ombrix-metric
 git clone -q . "$second"
-timed "the second build" "$second/tools/debian/package.sh" "$first" >/dev/null
-for file in build-debian/"$first"/*.deb build-debian/"$first"/*.dsc build-debian/"$first"/*.tar.xz; do
-    other=$second/$file
-    if ! cmp "$file" "$other"; then
-        diffoscope --text - "$file" "$other" | head -n 60 || true
-        exit 1
-    fi
-    echo "$(basename "$file"): identical, $(sha256sum <"$file" | cut -c1-16)"
+for release in "${releases[@]}"; do
+    step "Reproducible: the $release packages built again, from a clone at another path"
+    timed "the second $release build" "$second/tools/debian/package.sh" "$release" >/dev/null
+    for file in build-debian/"$release"/*.deb build-debian/"$release"/*.dsc build-debian/"$release"/*.tar.xz; do
+        other=$second/$file
+        if ! cmp "$file" "$other"; then
+            diffoscope --text - "$file" "$other" | head -n 60 || true
+            exit 1
+        fi
+        echo "$(basename "$file"): identical, $(sha256sum <"$file" | cut -c1-16)"
+    done
 done
 rm -rf "$second"
 
