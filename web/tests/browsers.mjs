@@ -164,6 +164,12 @@ class PuppeteerPage {
     $eval(selector, fn, ...args) { return this.page.$eval(selector, fn, ...args); }
     $$eval(selector, fn, ...args) { return this.page.$$eval(selector, fn, ...args); }
     click(selector) { return this.page.click(selector); }
+    // A click that loads the page again, once the new page has loaded: a
+    // wait for a function begun while the old page unloads can miss the new
+    // one (Puppeteer's wait was seen to hang with its condition true).
+    async clickToLoad(selector) {
+        await Promise.all([this.page.waitForNavigation({ waitUntil: "load" }), this.page.click(selector)]);
+    }
     focus(selector) { return this.page.focus(selector); }
     type(text) { return this.page.keyboard.type(text); }
     press(key) { return this.page.keyboard.press(key); }
@@ -390,6 +396,9 @@ class WebKitPage {
         await (await this.driver.findElement(By.css(selector))).click();
         await this.settle();
     }
+
+    // The waits here ask the page afresh each time, whichever page it is.
+    clickToLoad(selector) { return this.click(selector); }
 
     async focus(selector) {
         await this.driver.executeScript("document.querySelector(arguments[0]).focus()", selector);

@@ -454,7 +454,7 @@ const cases = {
         }));
         check(state.dialogs === 0 && !state.mainShown, `windows still shown after Exit: ${JSON.stringify(state)}`);
         check(state.focus === "ended" && state.kept === "", `after Exit: ${JSON.stringify(state)}`);
-        await page.click("#startAgain");
+        await page.clickToLoad("#startAgain");
         await page.waitForFunction(() => !document.getElementById("program").hidden);
         check(await page.evaluate(() => document.activeElement.id) === "txtLength", "starting again does not focus Length");
         // window.close() on a tab it did not open warns, as it should.
