@@ -184,7 +184,9 @@ def fits(text, template, whole):
 def read_ctest_list(output):
     """The names `ctest -N` lists, and the test programs not built yet, whose
     tests gtest_discover_tests lists only once they are."""
-    names = re.findall(r"^\s*Test\s+#\d+: (\S+)\s*$", output, re.M)
+    # A parametrized GoogleTest's line ends in its parameter:
+    #   Test  #7: calc/Rooms/CalcLoadTable.Writes/GalleyCubicMetre  # GetParam() = ...
+    names = re.findall(r"^\s*Test\s+#\d+: (\S+)", output, re.M)
     return [n for n in names if not n.endswith("_NOT_BUILT")], \
         [n.removesuffix("_NOT_BUILT") for n in names if n.endswith("_NOT_BUILT")]
 
@@ -312,9 +314,11 @@ def top_level_alternatives(regex):
 def faults(markdown, commands, templates, desktop, exists):
     desktop_prefixes = {name.split("/")[0] for name in desktop}
     for line, words in build_commands(markdown):
-        if not words:
-            yield line, "./build.sh without a command, or one that cannot be read (unbalanced quotes?)"
+        if words is None:
+            yield line, "a ./build.sh command that cannot be read (unbalanced quotes?)"
             continue
+        if not words:
+            continue  # the script named, not a command
         name, arguments = words[0], words[1:]
         shown = " ".join(words)
         command = commands.get(name)
@@ -418,7 +422,7 @@ add_test(NAME windows-signature/Program COMMAND x)
 }
 
 FIXTURE_CTEST_N = """Test project /tmp/build
-  Test  #1: calc/Rooms/CalcLoadTable.WritesCaption/GalleyCubicMetre
+  Test  #1: calc/Rooms/CalcLoadTable.WritesCaption/GalleyCubicMetre  # GetParam() = GalleyCubicMetre
   Test  #2: calc/CalcLoad.LastSelectedRoomWins
   Test  #3: calc/ReadEntryAgrees
   Test  #4: windows/MainWindow.OpensWithStartingValues
