@@ -53,6 +53,19 @@
 # Each command first installs the Debian packages it needs that are missing.
 set -euo pipefail
 cd "$(dirname "$0")"
+COMMAND=${1:-}
+
+# Everything is built as the user the clone belongs to: run as root in
+# someone else's clone, the build would leave files there that its owner
+# cannot change or remove. Only installing packages needs root, and the
+# commands ask sudo for that themselves.
+owner=$(stat -c %u .)
+if [ "$(id -u)" -eq 0 ] && [ "$owner" -ne 0 ]; then
+    owner=$(id -nu "$owner" 2>/dev/null || echo "user $owner")
+    echo "This clone belongs to $owner: run '$0 $*' as $owner, not as root or through sudo." >&2
+    echo "It asks sudo itself for the Debian packages it installs; nothing else needs root." >&2
+    exit 1
+fi
 
 # The Debian packages, by what needs them. What the program's build and its
 # tests need is debian/control's Build-Depends, the one list the Debian
@@ -97,19 +110,9 @@ WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base
 # list of downloads, and fetching the Qt source the Windows program carries.
 RELEASE_PACKAGES=(osslsigncode gnupg gpgv unzip git python3 dpkg-dev)
 
-# On a fresh machine a desktop's automatic updates often hold apt's locks at
-# boot: wait for them, up to ten minutes, rather than fail at once. Install
-# waits by itself; update does not, so it is tried again until then.
-APT_LOCK_WAIT=(-o DPkg::Lock::Timeout=600)
-apt_update() {
-    local tries=120
-    until "$@" apt-get update -qq; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        echo "apt-get update failed; trying again in 5 seconds (another apt may hold its lock)" >&2
-        sleep 5
-    done
-}
+# Installing what is missing: tools/install-packages.sh, which asks sudo
+# for root, says what to run when it cannot, and waits only for apt's lock.
+. tools/install-packages.sh
 
 # The packages of a list, for one architecture.
 for_arch() { # arch, package...
@@ -118,82 +121,8 @@ for_arch() { # arch, package...
     printf '%s\n' "${@//@/$arch}"
 }
 
-# Another architecture's packages come from the archive once dpkg knows the
-# architecture; install_missing then updates apt's lists with it.
-add_architecture() {
-    local arch=$1
-    [ "$arch" = "$(dpkg --print-architecture)" ] && return
-    dpkg --print-foreign-architectures | grep -qx "$arch" && return
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" dpkg --add-architecture "$arch"
-    apt_update "${sudo[@]}"
-}
-
 BUILD_DIR=${BUILD_DIR:-build}
 JOBS=$(nproc)
-
-# debian/control's Build-Depends that are missing, as dpkg-checkbuilddeps
-# finds them, installed by apt; with nocheck, without the tests' own.
-install_build_depends() { # [nocheck]
-    install_missing build-essential dpkg-dev
-    local profiles=()
-    [ -z "${1:-}" ] || profiles=(-P "$1")
-    dpkg-checkbuilddeps "${profiles[@]}" debian/control 2>/dev/null && return
-    echo "Installing the build dependencies of debian/control"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    apt_update "${sudo[@]}"
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${APT_LOCK_WAIT[@]}" build-dep -y -qq \
-        --no-install-recommends "${profiles[@]}" ./
-}
-
-install_missing() {
-    local missing=()
-    for pkg in "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' \
-            || missing+=("$pkg")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    echo "Installing Debian packages: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    apt_update "${sudo[@]}"
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${APT_LOCK_WAIT[@]}" install -y -qq \
-        --no-install-recommends "${missing[@]}"
-}
-
-# 'apt-get source' needs the source indexes of the Debian archive this
-# machine installs from, whatever mirror it is set up with: apt itself names
-# the entries that give Debian's binary indexes (a file and a stanza number,
-# or a line number in a one-line list), and each one is copied as deb-src,
-# its options (such as Signed-By) kept.
-enable_debian_sources() {
-    apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:' && return
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    local entries
-    entries=$(apt-get indextargets --format '$(SOURCESENTRY)' 'Origin: Debian' 'Identifier: Packages' | sort -u)
-    local list=/etc/apt/sources.list.d/ombrix-metric-debian-src
-    local entry file line
-    {
-        for entry in $entries; do
-            file=${entry%:*} line=${entry##*:}
-            case $file in
-            *.sources)  # paragraph mode: one record a stanza
-                awk -v n="$line" 'BEGIN { RS = "" } NR == n {
-                    sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); print; print "" }' "$file" ;;
-            esac
-        done
-    } | "${sudo[@]}" tee "$list.sources" >/dev/null
-    for entry in $entries; do
-        file=${entry%:*} line=${entry##*:}
-        case $file in
-        *.list) sed -n "${line}s/^[[:space:]]*deb[[:space:]]/deb-src /p" "$file" ;;
-        esac
-    done | sort -u | "${sudo[@]}" tee "$list.list" >/dev/null
-    apt_update "${sudo[@]}"
-}
 
 build() {
     # Options given later override the default build type.
@@ -270,10 +199,8 @@ test)
 package)
     shift
     install_missing "${PACKAGE_PACKAGES[@]}"
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     for release in ${1:-bookworm trixie}; do
-        "${sudo[@]}" tools/debian/package.sh "$release" "${@:2}"
+        tools/debian/package.sh "$release" "${@:2}"
     done
     ;;
 repository)
@@ -300,14 +227,12 @@ check)
     ;;
 windows-qt)
     install_missing "${WINDOWS_PACKAGES[@]}"
-    enable_debian_sources
     nice -n 19 tools/windows/build-qt.sh
     ;;
 windows)
     install_missing "${WINDOWS_PACKAGES[@]}"
     # Signing with a PKCS#11 token goes through OpenSSL's engine for it.
     [ -z "${OMBRIX_SIGN_PKCS11_MODULE:-}" ] || install_missing libengine-pkcs11-openssl
-    enable_debian_sources
     qt=$(tools/windows/build-qt.sh)
     windows_build build-windows "$qt"
     # One Wine prefix for the tests; the smoke test makes a fresh one.
@@ -334,7 +259,6 @@ windows-unsigned)
     ;;
 release)
     install_missing "${RELEASE_PACKAGES[@]}"
-    enable_debian_sources
     exec tools/release-files.sh "${2:-build-release-files}"
     ;;
 web)

@@ -27,7 +27,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build-release-files}
-cache=${OMBRIX_CACHE:-/var/cache/ombrix-metric}
+cache=$(tools/cache-folder.sh)
 
 step() { printf '\n=== %s\n' "$*"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -94,7 +94,8 @@ if ls "$out"/Ombrix-Metric-*-windows-x64.zip >/dev/null 2>&1; then
     if [ ! -f "$sources/.complete" ]; then
         rm -rf "$sources"
         mkdir -p "$sources"
-        (cd "$sources" && apt-get source --download-only --only-source -qq "qt6-base=$qt_version") >&2
+        fetch=$PWD/tools/debian/source.sh
+        (cd "$sources" && "$fetch" --download-only --only-source -qq "qt6-base=$qt_version") >&2
         touch "$sources/.complete"
     fi
     mkdir "$out/qt6-base-source"

@@ -7,11 +7,11 @@
 #
 #   tools/windows/build-qt.sh      prints the prefix of the built Qt
 #
-# OMBRIX_CACHE sets the cache folder (default /var/cache/ombrix-metric).
+# The cache is tools/cache-folder.sh's (OMBRIX_CACHE, else the user's own).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-cache=${OMBRIX_CACHE:-/var/cache/ombrix-metric}
+cache=$("$here/../cache-folder.sh")
 jobs=$(nproc)
 
 # This machine's own: the package may be installed for other architectures too.
@@ -36,7 +36,7 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work"
 
 # Debian's source, matching the installed qt6-base-dev exactly.
-(cd "$work" && apt-get source --only-source -qq "qt6-base=$version" >&2)
+(cd "$work" && "$here/../debian/source.sh" --only-source -qq "qt6-base=$version" >&2)
 source=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 
 # shellcheck disable=SC2086 # one option or option and value a line

@@ -11,8 +11,14 @@ site=$1 out=$2 check=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 mkdir -p "$out"
+# A user namespace, in which the user may bring the loopback up, makes
+# this work without root.
 if [ "${OMBRIX_IN_NAMESPACE:-}" != 1 ]; then
-    OMBRIX_IN_NAMESPACE=1 exec unshare -n "$0" "$@"
+    if ! unshare --map-root-user --net true 2>/dev/null; then
+        echo "Lighthouse runs with no network, in a network namespace, which this machine refuses to $(id -un): the kernel must allow user namespaces" >&2
+        exit 1
+    fi
+    OMBRIX_IN_NAMESPACE=1 exec unshare --map-root-user --net "$0" "$@"
 fi
 ip link set lo up
 node "$root/web/serve.mjs" "$site" 8765 >/dev/null &
