@@ -17,7 +17,7 @@ the commands of their fenced blocks and their inline code:
 It first shows each check catching its fault in a small faulty document,
 then checks the documents.
 
-    commands_test.py SOURCE_DIR BUILD_DIR
+    commands_test.py SOURCE_DIR BUILD_DIR [CTEST]
 """
 import re
 import shlex
@@ -217,7 +217,7 @@ def code(markdown):
 def words_from(text, command):
     """The words of the command that starts at `command` in text, up to the
     end of the line, a shell operator or a comment; None if it cannot be read."""
-    at = [m.start() for m in re.finditer(rf"(?:^|(?<=[\s(]))" + re.escape(command) + r"(?=\s|$)", text)]
+    at = [m.start() for m in re.finditer(r"(?:^|(?<=[\s(]))" + re.escape(command) + r"(?=\s|$)", text)]
     commands = []
     for start in at:
         lexer = shlex.shlex(text[start:], posix=True, punctuation_chars=";&|()<>")
@@ -325,8 +325,8 @@ def faults(markdown, commands, templates, desktop, exists):
         if command is None:
             yield line, f"./build.sh {shown}: build.sh has no command '{name}' (it has {', '.join(sorted(commands))})"
             continue
-        least = sum(1 for _, optional, _ in spec_words(" ".join(arguments)) if not optional)
         shown_words = spec_words(" ".join(arguments))
+        least = sum(1 for _, optional, _ in shown_words if not optional)
         most = None if any(repeats for _, _, repeats in shown_words) else len(shown_words)
         if command.required is not None and least < command.required:
             yield line, f"./build.sh {shown}: '{name}' needs {command.required} word(s) after it"
@@ -478,7 +478,7 @@ def fixture_faults(document):
         lambda path: path in FIXTURE_PATHS)]
 
 
-def main(source, build):
+def main(source, build, ctest="ctest"):
     source = Path(source).resolve()
     ok = True
     found = fixture_faults(GOOD_DOCUMENT)
@@ -497,7 +497,7 @@ def main(source, build):
                    if not skip & set(p.relative_to(source).parts)
                    and not p.relative_to(source).parts[0].startswith("build")}
     templates = read_templates(cmake_files)
-    listed = subprocess.run(["ctest", "--test-dir", build, "-N"], capture_output=True, text=True)
+    listed = subprocess.run([ctest, "--test-dir", build, "-N"], capture_output=True, text=True)
     desktop, not_built = read_ctest_list(listed.stdout)
     ok &= check("ListsTheDesktopBuildsTests", listed.returncode == 0 and desktop and not not_built,
                 f"ctest -N in {build} (status {listed.returncode}) lists {len(desktop)} tests"
