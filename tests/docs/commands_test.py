@@ -14,6 +14,9 @@ the commands of their fenced blocks and their inline code:
   other builds' (web, Windows), which this build cannot list, are matched
   against the names the CMake sources register (see read_templates).
 
+The table of test names in docs/testing.md shows every kind of test the
+builds register (each first segment, such as `wine/…` or `x11@1.5x/…`).
+
 It first shows each check catching its fault in a small faulty document,
 then checks the documents.
 
@@ -361,6 +364,21 @@ def faults(markdown, commands, templates, desktop, exists):
             yield line, f"`{name}`: no test the CMake sources register has this name (nor is it a path of the tree)"
 
 
+def family(name):
+    """A test name's kind: its first segment without the scale after an @
+    (`x11@1.5x/…` and `x11@2x/…` are both x11's)."""
+    return re.split(r"[@/…<]", name)[0]
+
+
+def families_left_out(table_page, templates, desktop):
+    """The kinds of test, of every build, that the testing page's table of
+    test names does not show."""
+    shown = {family(span) for line in table_page.splitlines() if line.startswith("|")
+             for span in SPAN.findall(line) if "/" in span}
+    registered = {family(name) for name in [*templates, *desktop] if not name.startswith(SEGMENT)}
+    return sorted(registered - shown - {""})
+
+
 # ---- the faulty documents ---------------------------------------------------
 
 FIXTURE_BUILD_SH = """#!/usr/bin/env bash
@@ -466,6 +484,15 @@ FAULTY_DOCUMENTS = {
 }
 
 
+FIXTURE_TABLE = """| names | what |
+|---|---|
+| `calc/…`, `windows/…` | the calculation, the windows |
+| `docs/…` | the documents |
+| `web/…` | the page |
+| `wine@…%/…`, `windows-signature/…` | Windows |
+"""
+
+
 def check(name, condition, detail=""):
     print(f"{'PASS' if condition else 'FAIL'} {name}{': ' + detail if detail and not condition else ''}")
     return condition
@@ -486,6 +513,12 @@ def main(source, build, ctest="ctest"):
     for name, document in FAULTY_DOCUMENTS.items():
         found = fixture_faults(document)
         ok &= check(f"Catches{name}", len(found) == 1, f"{len(found)} faults: {'; '.join(found)}")
+    desktop, _ = read_ctest_list(FIXTURE_CTEST_N)
+    left_out = families_left_out(FIXTURE_TABLE, read_templates(FIXTURE_CMAKE), desktop)
+    ok &= check("AcceptsATableOfEveryKindOfTest", not left_out, ", ".join(left_out))
+    left_out = families_left_out(FIXTURE_TABLE.replace(", `windows-signature/…`", ""),
+                                 read_templates(FIXTURE_CMAKE), desktop)
+    ok &= check("CatchesAKindOfTestLeftOutOfTheTable", left_out == ["windows-signature"], ", ".join(left_out))
     _, not_built = read_ctest_list(FIXTURE_CTEST_N + "  Test  #6: window_tests_NOT_BUILT\n")
     ok &= check("SeesTestProgramsNotBuilt", not_built == ["window_tests"], repr(not_built))
 
@@ -512,6 +545,9 @@ def main(source, build, ctest="ctest"):
              for doc in docs
              for line, fault in faults(doc.read_text(encoding="utf-8"), commands, templates, desktop, exists)]
     ok &= check("EveryCommandAndTestNameShownExists", not found, "\n  " + "\n  ".join(found))
+    left_out = families_left_out((source / "docs" / "testing.md").read_text(encoding="utf-8"), templates, desktop)
+    ok &= check("TestingPageTableShowsEveryKindOfTest", not left_out,
+                "docs/testing.md's table of test names leaves out " + ", ".join(f"{f}/…" for f in left_out))
     sys.exit(0 if ok else 1)
 
 
