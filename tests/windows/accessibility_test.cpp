@@ -9,6 +9,7 @@
 #include "window_testing.h"
 
 #include <QAccessible>
+#include <QAccessibleBridge>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,7 +140,27 @@ TEST(Accessibility, EntriesOwnInterfaceIsUsedOnlyWhileQtsOwnFallsShort)
                               << "-" << end << ": the entries' own interface is no longer needed";
 }
 
-// After each command a notification carries the result to a screen reader
+// Each command, and what a screen reader is told after it.
+struct Command {
+    const char *length;
+    const char *button;
+    const char *heard;
+};
+
+const Command kCommands[] = {
+    {"1", "cmdCalcLoad", "Required Capacity in BTU/H: 706"},
+    {"1E300", "cmdCalcLoad", "Required Capacity in BTU/H: Overflow"},
+    {"1", "cmdReset", "Required Capacity in BTU/H: blank"},
+};
+
+void enterGalleyCube(Form1 *form, const char *length)
+{
+    for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
+        child<QLineEdit>(form, name)->setText(length);
+    click(child(form, "optGalley"));
+}
+
+// After each command the announcer carries the result to a screen reader
 // (Orca's own speech of it is tested in screen_reader/orca_test.py), and the
 // focus stays on the button.
 TEST(Accessibility, CalculateAndResetAnnounceTheResultAndKeepTheFocus)
@@ -153,21 +174,12 @@ TEST(Accessibility, CalculateAndResetAnnounceTheResultAndKeepTheFocus)
     EXPECT_EQ(notification->role(), QAccessible::Notification);
     EXPECT_EQ(notification->parent()->object(), &form);
 
-    struct Step {
-        const char *length;
-        const char *button;
-        const char *heard;
-    };
-    for (const Step &step : {Step{"1", "cmdCalcLoad", "Required Capacity in BTU/H: 706"},
-                             Step{"1E300", "cmdCalcLoad", "Required Capacity in BTU/H: Overflow"},
-                             Step{"1", "cmdReset", "Required Capacity in BTU/H: blank"}}) {
-        SCOPED_TRACE(step.heard);
-        for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
-            child<QLineEdit>(&form, name)->setText(step.length);
-        click(child(&form, "optGalley"));
-        QWidget *button = child(&form, step.button);
+    for (const Command &command : kCommands) {
+        SCOPED_TRACE(command.heard);
+        enterGalleyCube(&form, command.length);
+        QWidget *button = child(&form, command.button);
         click(button);
-        EXPECT_EQ(notification->text(QAccessible::Name), step.heard);
+        EXPECT_EQ(notification->text(QAccessible::Name), command.heard);
         EXPECT_EQ(QApplication::focusWidget(), button);
     }
 }
@@ -208,14 +220,27 @@ TEST(Accessibility, OptionsReportWhetherTheyAreChosen)
     }
 }
 
-// What the platform's bridge is handed after each command: on Windows a
-// value change carrying the words, which Qt's UI Automation bridge raises
-// as a notification; elsewhere the notification object shown, named with
-// them. Exactly one per command: a second would be spoken twice.
+// What the platform's bridge is handed after each command, with the same
+// words on every Qt: from Qt 6.8, Qt's own announcement, polite; before, on
+// Windows a value change carrying the words, which Qt 6.4's UI Automation
+// bridge raises as a notification, elsewhere the notification object shown,
+// named with them. Exactly one per command: a second would be spoken twice.
 struct Announced {
     QAccessible::Event type;
     QString words;
+    QString politeness; // Qt's announcements only
 };
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+constexpr QAccessible::Event kAnnouncementType = QAccessible::Announcement;
+constexpr const char *kPoliteness = "polite";
+#elif defined(Q_OS_WIN)
+constexpr QAccessible::Event kAnnouncementType = QAccessible::ValueChanged;
+constexpr const char *kPoliteness = "";
+#else
+constexpr QAccessible::Event kAnnouncementType = QAccessible::ObjectShow;
+constexpr const char *kPoliteness = "";
+#endif
 
 QList<Announced> &announced()
 {
@@ -227,19 +252,36 @@ void recordAnnouncement(QAccessibleEvent *event)
 {
     if (!qobject_cast<ResultAnnouncer *>(event->object()))
         return;
-    QString words;
-    if (event->type() == QAccessible::ValueChanged)
-        words = static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
-    else if (QAccessibleInterface *face = event->accessibleInterface())
-        words = face->text(QAccessible::Name);
-    announced().append({event->type(), words});
+    Announced heard{event->type(), {}, {}};
+    switch (event->type()) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    case QAccessible::Announcement: {
+        auto *announcement = static_cast<QAccessibleAnnouncementEvent *>(event);
+        heard.words = announcement->message();
+        heard.politeness = announcement->politeness() == QAccessible::AnnouncementPoliteness::Polite
+                               ? QStringLiteral("polite")
+                               : QStringLiteral("assertive");
+        break;
+    }
+#endif
+    case QAccessible::ValueChanged:
+        heard.words = static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
+        break;
+    default:
+        if (QAccessibleInterface *face = event->accessibleInterface())
+            heard.words = face->text(QAccessible::Name);
+    }
+    announced().append(heard);
 }
 
 // The platform's bridge takes events only while a screen reader may be
 // listening: on Windows, once a client has asked a window for its UI
 // Automation root; on Linux, with the accessibility bus up and enabled.
+// Offscreen, the recording bridge below takes them all.
 bool bridgeListens(QWidget *window)
 {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return true;
 #ifdef Q_OS_WIN
     constexpr LPARAM uiaRootObjectId = -25; // UiaRootObjectId
     SendMessageW(reinterpret_cast<HWND>(window->winId()), WM_GETOBJECT, 0, uiaRootObjectId);
@@ -251,8 +293,6 @@ bool bridgeListens(QWidget *window)
 
 TEST(AccessibilityEvents, EachCommandAnnouncesTheResultOnce)
 {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        GTEST_SKIP() << "the offscreen platform has no accessibility bridge";
     Form1 form;
     showActive(&form);
     if (!bridgeListens(&form)) {
@@ -261,22 +301,15 @@ TEST(AccessibilityEvents, EachCommandAnnouncesTheResultOnce)
         GTEST_SKIP() << "no screen reader's bus on this desktop";
     }
     const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(recordAnnouncement);
-#ifdef Q_OS_WIN
-    const QAccessible::Event expected = QAccessible::ValueChanged;
-#else
-    const QAccessible::Event expected = QAccessible::ObjectShow;
-#endif
-    for (const char *name : {"txtLength", "txtWidth", "txtHeight"})
-        child<QLineEdit>(&form, name)->setText("1");
-    click(child(&form, "optGalley"));
-    for (const auto &[button, words] : {std::pair{"cmdCalcLoad", "Required Capacity in BTU/H: 706"},
-                                        std::pair{"cmdReset", "Required Capacity in BTU/H: blank"}}) {
-        SCOPED_TRACE(button);
+    for (const Command &command : kCommands) {
+        SCOPED_TRACE(command.heard);
+        enterGalleyCube(&form, command.length);
         announced().clear();
-        click(child(&form, button));
+        click(child(&form, command.button));
         ASSERT_EQ(announced().size(), 1);
-        EXPECT_EQ(announced().first().type, expected);
-        EXPECT_EQ(announced().first().words, words);
+        EXPECT_EQ(announced().first().type, kAnnouncementType);
+        EXPECT_EQ(announced().first().words, command.heard);
+        EXPECT_EQ(announced().first().politeness, kPoliteness);
     }
     QAccessible::installUpdateHandler(previous);
 }
@@ -305,3 +338,29 @@ TEST(Accessibility, HelpAndAboutTextsAreRead)
 }
 
 } // namespace
+
+// Offscreen there is no screen reader's bridge, and Qt 6.4 calls an update
+// handler only while one is active; but Qt's plain platform accessibility,
+// which the offscreen platform has, hands every event to the bridges that
+// plugins add. This one, built into the tests, hands them to the recorder,
+// so that what a screen reader's bridge would be handed is checked on every
+// Qt the package is built with, headless.
+class RecordingBridge : public QAccessibleBridge
+{
+public:
+    void setRootObject(QAccessibleInterface *) override {}
+    void notifyAccessibilityUpdate(QAccessibleEvent *event) override { recordAnnouncement(event); }
+};
+
+class RecordingBridgePlugin : public QAccessibleBridgePlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QAccessibleBridgeFactoryInterface_iid FILE "recording_bridge.json")
+
+public:
+    QAccessibleBridge *create(const QString &) override { return new RecordingBridge; }
+};
+
+Q_IMPORT_PLUGIN(RecordingBridgePlugin)
+
+#include "accessibility_test.moc"

@@ -49,7 +49,18 @@ ResultAnnouncer::ResultAnnouncer(QWidget *window)
 void ResultAnnouncer::announce(const QString &text)
 {
     announced = text;
-#ifdef Q_OS_WIN
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // AT-SPI carries it as an announcement, which Orca (from 45.2) speaks as
+    // the words alone. On Windows too: Qt 6.8's UI Automation bridge raises
+    // it as a notification event (UiaRaiseNotificationEvent), whereas it
+    // raises a value change only as a changed Value property, which a screen
+    // reader does not speak for an object without the focus. Polite: the
+    // result answers the user's own press, so a reader should queue it after
+    // what it is saying, not cut in (Orca's default script speaks an
+    // assertive one the same, only taking its event first).
+    QAccessibleAnnouncementEvent event(this, text);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+#elif defined(Q_OS_WIN)
     QAccessibleValueChangeEvent event(this, text);
 #else
     QAccessibleEvent event(this, QAccessible::ObjectShow);

@@ -9,11 +9,13 @@ class QWidget;
 // Tells a screen reader the result after Calculate and Reset, while the
 // focus stays on the button that was pressed. Orca speaks name changes of
 // the focused control only, so a new caption on the result field goes
-// unheard; what it does speak, whatever has the focus, is a notification
-// being shown. The announcer is such a notification, with no widget of its
-// own: nothing in the window changes.
-// On Windows, Qt's UI Automation bridge raises a notification event (which
-// Narrator and NVDA speak) for a value change carrying a text instead.
+// unheard. The announcer is an object with no widget of its own, so nothing
+// in the window changes; what it hands Qt depends on the Qt it is built with
+// (see announce()): from Qt 6.8, Qt's own announcement of the words; before,
+// on Linux, itself shown as a notification named with them (which Orca
+// speaks whatever has the focus, after the word "notification"), and on
+// Windows a value change carrying them, which Qt 6.4's UI Automation bridge
+// raises as a notification event (which Narrator and NVDA speak).
 class ResultAnnouncer : public QObject
 {
     Q_OBJECT
