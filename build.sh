@@ -35,7 +35,9 @@
 #                      after the other builds: every download they made, in
 #                      build-release-files, listed in SHA256SUMS, which is
 #                      signed (see docs/releases.md for the keys' settings)
-#   ./build.sh bench   the start-up benchmark against a minimal Qt window
+#   ./build.sh bench [RUNS]
+#                      the start-up benchmark against a minimal Qt window
+#                      (21 runs by default)
 #   ./build.sh web     the web edition: the site in build-web/web/site (static
 #                      files), then its tests: the calculation in WebAssembly
 #                      under node, and the page in Chromium, Firefox ESR and
@@ -174,6 +176,12 @@ run_tests() { # ctest arguments...
     return "$status"
 }
 
+# The tests' npm packages, as package-lock.json pins them; npm's own cache
+# is kept with the others rather than in the user's home.
+npm_install() {
+    npm ci --no-audit --no-fund --loglevel=error --cache "$(tools/cache-folder.sh)/npm"
+}
+
 build_site() {
     install_missing "${WEB_PACKAGES[@]}"
     command -v node >/dev/null || install_missing nodejs
@@ -270,7 +278,7 @@ web)
     cmake --build build-web/native -j "$JOBS" --target load_table read_entry_agreement
     grep -v '^#' web/tests/load_cases.tsv | build-web/native/tests/calc/load_table >build-web/native-load-results.tsv
     build-web/native/tests/calc/read_entry_agreement >build-web/native-readings.txt
-    npm ci --no-audit --no-fund --loglevel=error
+    npm_install
     run_tests --test-dir build-web --output-on-failure -j "$JOBS"
     echo "The site: $PWD/build-web/web/site (screenshots in build-web/web/screenshots)"
     ;;
@@ -278,7 +286,7 @@ web-bench)
     install_missing chromium firefox-esr iproute2 util-linux
     command -v npm >/dev/null || install_missing npm
     build_site OFF
-    npm ci --no-audit --no-fund --loglevel=error
+    npm_install
     node bench/web_bench.mjs "$PWD/build-web/web/site" "$PWD/build-web/web/static-window" "${2:-21}"
     exec sh web/tests/lighthouse.sh "$PWD/build-web/web/site" "$PWD/build-web/web/lighthouse"
     ;;
@@ -286,7 +294,7 @@ web-trace)
     install_missing chromium firefox-esr imagemagick
     command -v npm >/dev/null || install_missing npm
     build_site OFF
-    npm ci --no-audit --no-fund --loglevel=error
+    npm_install
     exec node bench/web_trace.mjs "$PWD/build-web/web/site" "$PWD/build-web/web/static-window" "${2:-9}"
     ;;
 serve)
@@ -303,7 +311,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
+    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench [RUNS]|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
     exit 2
     ;;
 esac

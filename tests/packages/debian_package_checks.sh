@@ -10,7 +10,7 @@
 # with apt, started, upgraded, and a repository signed with another key
 # refused (repository_checks.sh).
 # Run by tools/release-checks.sh ('./build.sh check', which installs what
-# these need), as root, from the project's root.
+# these need), from the project's root.
 #
 # Settings: OMBRIX_RELEASES, the Debian releases (default "bookworm trixie").
 set -euo pipefail
@@ -103,7 +103,8 @@ for release in "${releases[@]}"; do
     for deb in build-debian/"$release"/ombrix-metric_*.deb; do
         check_package "$deb"
     done
-    # Asked for: the flags in every compiler call of the build.
+    # Asked for: the fortify flag appears in each build's log (at least once;
+    # not every compiler call is checked).
     for log in build-debian/"$release"/*.build; do
         grep -q -- '-D_FORTIFY_SOURCE=2' "$log" || { echo "$log: no -D_FORTIFY_SOURCE=2" >&2; exit 1; }
     done

@@ -15,7 +15,7 @@
 #   - the same repository signed with another key is refused.
 #
 #   ROOT=... repository_checks.sh RELEASE    (from tools/debian/chroot.sh run,
-#                                             as root, from the project's root)
+#                                             from the project's root)
 set -euo pipefail
 release=$1
 root=$ROOT

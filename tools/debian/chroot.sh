@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Clean chroots of a Debian release, made with mmdebstrap from the Debian
 # archive this machine installs from, and kept as tarballs in
-# /var/cache/ombrix-metric/chroots (or $OMBRIX_CACHE/chroots) under a key of
+# the cache's chroots folder (tools/cache-folder.sh) under a key of
 # what goes into them: the release, the kind, the packages and this script
 # (and, for a build chroot, debian/control's build dependencies). Nothing of
 # this machine's own packages goes in.
@@ -15,18 +15,24 @@
 #                the release's qemu-user: a Debian of that release as a user
 #                has it, into which the checks install the program with apt
 #   chroot.sh run TARBALL COMMAND...
-#       unpacks the tarball into a scratch folder, runs COMMAND on the
-#       machine with ROOT set to that folder (with /proc, /dev and /tmp's X
-#       sockets mounted into it), and removes the folder afterwards
+#       unpacks the tarball into a scratch folder in the cache, runs COMMAND
+#       on the machine with ROOT set to that folder (with /proc, /dev and
+#       /tmp's X sockets mounted into it), and removes the folder afterwards
 #   chroot.sh mirror
 #       the Debian archive's address, from apt's own sources (or
 #       $OMBRIX_DEBIAN_MIRROR)
 #
-# RELEASE is bookworm (Debian 12) or trixie (Debian 13). Needs root.
+# RELEASE is bookworm (Debian 12) or trixie (Debian 13).
+#
+# No root is needed. mmdebstrap makes a chroot as an ordinary user in a user
+# namespace (its unshare mode), and 'run' enters one too: the user is root
+# there, and the user's subordinate ids (/etc/subuid, /etc/subgid, which
+# adduser gives every new user) are the chroot's other users. Run as root,
+# the same steps run without the user namespace.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-cache=${OMBRIX_CACHE:-/var/cache/ombrix-metric}/chroots
+cache=$("$here/../cache-folder.sh")/chroots
 
 ARCHITECTURES=amd64,arm64,armhf
 TEST_PACKAGES=lintian,qemu-user,ca-certificates
@@ -46,6 +52,22 @@ check_release() {
     bookworm | trixie) ;;
     *) echo "unknown Debian release '$1' (bookworm or trixie)" >&2; exit 2 ;;
     esac
+}
+
+# Namespaces of their own for COMMAND: a mount namespace for the chroot's
+# mounts, a PID namespace for its /proc and, for an ordinary user, the user
+# namespace. Where the kernel or the user's ids forbid it, one line says so.
+in_namespaces() { # COMMAND...
+    local options=(--mount --propagation private --pid --fork --kill-child)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! unshare --user --map-root-user --map-auto true 2>/dev/null; then
+            echo "The Debian chroots need a user namespace with subordinate ids, which this machine refuses to $(id -un):" \
+                "the kernel must allow user namespaces and /etc/subuid and /etc/subgid must give $(id -un) a range (usermod --add-subuids)." >&2
+            exit 1
+        fi
+        options=(--user --map-root-user --map-auto "${options[@]}")
+    fi
+    unshare "${options[@]}" "$@"
 }
 
 tarball() { # build|test RELEASE
@@ -72,6 +94,8 @@ tarball() { # build|test RELEASE
             # and Qt beside the machine's own, through multiarch.
             local control
             control=$(mktemp -d)
+            # Readable by the namespace's users, to whom this user is nobody.
+            chmod 755 "$control"
             mkdir "$control/debian"
             cp "$source_dir/debian/control" "$source_dir/debian/changelog" "$control/debian/"
             options=(--variant=buildd --architectures="$ARCHITECTURES"
@@ -93,11 +117,18 @@ tarball() { # build|test RELEASE
 }
 
 run() { # TARBALL COMMAND...
+    if [ -z "${OMBRIX_IN_CHROOT_NAMESPACES:-}" ]; then
+        OMBRIX_IN_CHROOT_NAMESPACES=1 in_namespaces "$0" run "$@"
+        return
+    fi
     local file=$1
     shift
-    ROOT=$(mktemp -d /var/tmp/ombrix-chroot.XXXXXX)
+    # In the cache, whose file system has room for a chroot: the user of
+    # the namespace alone can remove what its other users own there.
+    mkdir -p "$cache"
+    ROOT=$(mktemp -d "$cache/unpacked.XXXXXX")
     export ROOT
-    local mounted=()
+    mounted=()
     cleanup() {
         local i
         for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
@@ -106,7 +137,9 @@ run() { # TARBALL COMMAND...
         rm -rf --one-file-system "$ROOT"
     }
     trap cleanup EXIT
-    tar -xf "$file" -C "$ROOT"
+    # Its device nodes, which only the machine's root could make, are the
+    # machine's own /dev, mounted over them.
+    tar -xf "$file" -C "$ROOT" --exclude='./dev/*'
     mount -t proc proc "$ROOT/proc" && mounted+=("$ROOT/proc")
     mount --rbind /dev "$ROOT/dev" && mount --make-rslave "$ROOT/dev" && mounted+=("$ROOT/dev")
     mkdir -p "$ROOT/tmp/.X11-unix"

@@ -6,7 +6,7 @@
 # an unprivileged user, natively for amd64 (with the tests that need no
 # desktop, against the release's own Qt) and cross (-a) for arm64 and armhf.
 #
-#   tools/debian/package.sh RELEASE [ARCH...]    (as root; ARCH amd64 arm64 armhf)
+#   tools/debian/package.sh RELEASE [ARCH...]    (ARCH amd64 arm64 armhf; no root needed)
 #
 # RELEASE is bookworm (Debian 12) or trixie (Debian 13). The packages, the
 # source package and the build records go to build-debian/RELEASE/. The
