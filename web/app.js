@@ -92,10 +92,17 @@
         return `#${hex(0)}${hex(8)}${hex(16)}`;
     }
 
+    // An entry's maxlength holds back only what is typed or pasted: voice
+    // control, a screen reader or a script may set a longer value. The
+    // calculation is given what the desktop's entry keeps of any text it is
+    // given, its first maxLength characters (the form's, in the markup), and
+    // never more than the module's memory holds.
+    const kept = (entry) => entry.value.slice(0, entry.maxLength);
+
     function copyIn(calc) {
         calc.begin();
         for (const entry of entries())
-            calc.setText(entry.id, entry.value);
+            calc.setText(entry.id, kept(entry));
         for (const option of options())
             calc.setFlag(option.value, option.checked ? 1 : 0);
         calc.setText(result().id, result().value);

@@ -78,6 +78,10 @@ async function setEntry(page, id, text) {
         await page.type(text);
 }
 
+// What the desktop's entry keeps of any text it is given: its first 32,767
+// characters (QLineEdit's most, which the form keeps).
+const ENTRY_KEEPS = 32767;
+
 const result = (page) => page.$eval("#lblLoad", (output) => ({
     caption: output.value, colour: Number(output.dataset.backColour), shown: getComputedStyle(output).backgroundColor,
 }));
@@ -353,7 +357,7 @@ const cases = {
         for (const size of [1e5, 1e6]) {
             await reset(page);
             const kept = await paste(page, "txtLength", `1${" ".repeat(size - 2)}9`);
-            if (kept !== 32767)
+            if (kept !== ENTRY_KEEPS)
                 wrong.push(`a paste of ${size} characters kept ${kept}`);
             await setEntry(page, "txtWidth", "1");
             await setEntry(page, "txtHeight", "1");
@@ -377,6 +381,57 @@ const cases = {
         await reset(page);
         if (await calculateGalley(page) !== "706")
             wrong.push("1 x 1 x 1 m of galley no longer gives 706");
+        check(wrong.length === 0, wrong.join("\n"));
+        await done(page);
+    },
+
+    async TextSetPastTheLimitIsCutAsTheDesktopCutsIt() {
+        // Voice control, screen readers and scripts set an entry's value,
+        // which its maxlength does not hold back; the desktop's entry keeps
+        // the first 32,767 characters of any text it is given. Each entry
+        // gets a megabyte: its entry of a row of the typed table, spread by
+        // blanks (skipped inside a number) so that its last character is the
+        // 32,767th, then a "9". What is kept reads as the row (length 1.5),
+        // the whole as more (1.59).
+        // A test here cannot set a value through an engine's accessibility
+        // interface (AT-SPI): Chromium's and WebKitGTK's entries offer no
+        // editable text, and Firefox ESR's (headful only) accept a new text
+        // and leave the entry unchanged. A screen reader's value reaches a
+        // Chromium page as a script's does, with input and change events.
+        const ways = [["a script's value", false], ["a screen reader's value", true]];
+        const [name, ...texts] = rows.find(([name]) => name === "ProductOrderDecidesWholeNumber");
+        const room = texts.pop();
+        // In the table's order of columns.
+        const ids = ["txtLength", "txtWidth", "txtHeight", "txtTempOutside", "txtTempInside"];
+        const page = await open();
+        const wrong = [];
+        for (const [way, withEvents] of ways) {
+            await reset(page);
+            await page.evaluate((ids, texts, withEvents, keeps, size) => {
+                window.keptTexts = ids.map((id, i) => {
+                    const entry = document.getElementById(id);
+                    const text = texts[i];
+                    entry.value = `${text.slice(0, -1)}${" ".repeat(keeps - text.length)}${text.at(-1)}9`
+                        + " ".repeat(size - keeps - 1);
+                    if (withEvents) {
+                        entry.dispatchEvent(new Event("input", { bubbles: true }));
+                        entry.dispatchEvent(new Event("change", { bubbles: true }));
+                    }
+                    return entry.value.slice(0, keeps);
+                });
+            }, ids, texts, withEvents, ENTRY_KEEPS, 1e6);
+            await page.click(`#${room}`);
+            await page.click("#cmdCalcLoad");
+            const got = await result(page);
+            const want = expected[name];
+            if (got.caption !== want.caption || got.colour !== want.colour)
+                wrong.push(`${way}: "${got.caption}" on ${got.colour}, the desktop "${want.caption}" on ${want.colour}`);
+            // The entries now hold what the desktop's would: the kept text.
+            const whole = await page.evaluate((ids) => ids.filter((id, i) =>
+                document.getElementById(id).value !== window.keptTexts[i]), ids);
+            if (whole.length)
+                wrong.push(`${way}: ${whole.join(", ")} do not hold their first ${ENTRY_KEEPS} characters`);
+        }
         check(wrong.length === 0, wrong.join("\n"));
         await done(page);
     },
@@ -921,11 +976,13 @@ const all = { ...cases, ...offlineCases, ...(browserName === "chromium" ? chromi
 // 11 to 16 s for the touch screens and 7 to 12 s for each offline case, and
 // under 5 s for any other but the pastes (10 s in Firefox, 2 to 5 s in
 // WebKit), whose megabyte of text WebKit once took past 90 s to take in while
-// the machine also built packages.
+// the machine also built packages, and the texts set past the limit (a
+// megabyte in each entry: 3 s in Chromium and Firefox, 7 s in WebKit).
 const LIMITS = {
     TypedTableGivesTheDesktopResults: 300,
     TouchScreensOfEverySizeGetTheTouchLayout: 180,
     AnyPasteIsTakenAsTheDesktopTakesIt: 180,
+    TextSetPastTheLimitIsCutAsTheDesktopCutsIt: 180,
     ...Object.fromEntries(Object.keys(offlineCases).map((name) => [name, 180])),
 };
 const limit = (name) => LIMITS[name] ?? 90;
