@@ -2,13 +2,15 @@
 """What a blind user hears: Ombrix-Metric driven from the keyboard alone,
 with Orca reading it, on a private X11 desktop and session bus.
 
-    dbus-run-session -- sh desktop_session.sh x11 orca_test.py PROGRAM [CASE...]
+    apart_from_the_user.sh dbus-run-session -- sh desktop_session.sh x11 orca_test.py PROGRAM [CASE...]
 
 Starts Orca (its own settings folder, speech written to its debug file) on
 the display in DISPLAY, then, for each case, a fresh copy of the program.
 Each step sends keys with xdotool and waits for what Orca must say: the
 utterances after the keys, joined with " | ", must match the step's
-pattern. dbus-run-session gives Orca and the program a bus of their own.
+pattern. dbus-run-session gives Orca and the program a bus of their own,
+apart_from_the_user.sh a process space of their own, apart from the Orca
+of whoever runs the test.
 """
 import os
 import pty
@@ -327,12 +329,13 @@ def end_all(runtime):
     return started_here(runtime)
 
 
-def main():
-    # Ended by CTest's timeout, the test still ends what it started.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    program = os.path.abspath(sys.argv[1])
-    names = sys.argv[2:] or list(CASES)
-    work = tempfile.mkdtemp(prefix="orca-test-")
+class NotStarted(Exception):
+    """Orca, or what it needs, did not start; the message says what."""
+
+
+def session_environment(work):
+    """The environment of a session whose folders are all in WORK: the
+    XDG folders, and speech-dispatcher's configuration there."""
     env = dict(os.environ)
     env.update(XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
                XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "data"),
@@ -350,54 +353,81 @@ def main():
     os.makedirs(speechd)
     with open(os.path.join(speechd, "speechd.conf"), "w") as conf:
         conf.write("DisableAutoSpawn\n")
+    return env
+
+
+def other_orcas():
+    """Orca's own test for another screen reader: an Orca of this user."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def start_orca(env, work):
+    """Starts Orca in the session of `env` (from session_environment(work))
+    on the display in DISPLAY; returns it, once it has said it is on, and
+    its Speech. Raises NotStarted."""
+    # The accessibility bus and its registry first, so that Orca finds
+    # them at its start. The session bus starts the bus's launcher when
+    # first asked, as on a desktop, and as a desktop session does it is
+    # first given the display and folders, for the launcher and the
+    # registry to inherit. A launcher started here as well would race
+    # that one for the same socket path, and the loser, going, can take
+    # the winner's socket with it.
+    session = {name: env[name] for name in ("DISPLAY", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
+                                            "XDG_DATA_HOME", "XDG_CACHE_HOME")}
+    told = gdbus(env, "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
+                 "--method", "org.freedesktop.DBus.UpdateActivationEnvironment", repr(session))
+    if told.returncode != 0:
+        raise NotStarted(f"the session bus did not take the session's environment: {told.stderr.strip()}")
+    speech = Speech(os.path.join(work, "orca.log"))
+    ok, heard = False, ""
+    for _ in range(5):
+        address = wait_for_registry(env)
+        if not address:
+            raise NotStarted("the accessibility bus or its registry did not start")
+        # Orca is told the bus directly, rather than finding it again.
+        # Braille is off: Orca would take the braille display of whoever
+        # runs the test, through the machine's one BrlAPI server.
+        with open(os.path.join(work, "orca.out"), "a") as log:
+            orca = start(["orca", "-u", os.path.join(work, "orca"), "--disable", "braille",
+                          "--debug-file", speech.path], log, dict(env, AT_SPI_BUS_ADDRESS=address))
+        deadline = time.monotonic() + 30
+        while orca.poll() is None and time.monotonic() < deadline:
+            ok, heard = speech.wait_for(r"Screen reader on", seconds=0.5)
+            if ok:
+                return orca, speech
+        stop(orca)
+        time.sleep(2)
+    with open(os.path.join(work, "orca.out")) as out:
+        why = [f"Orca did not start; it said: {heard}; it wrote: {out.read().strip()}"]
+    # "cannot connect to the Desktop" is Orca's word for a display it could not open.
+    answers = subprocess.run(["xdpyinfo"], capture_output=True, env=env).returncode == 0
+    why.append(f"the display {env['DISPLAY']} {'answers' if answers else 'does not answer'}")
+    others = other_orcas()
+    if others:
+        # Orca starts only where it sees no other Orca of the same user.
+        why.append(f"another Orca of this user runs where the test sees it (pid {', '.join(others)}): "
+                   "run the test through apart_from_the_user.sh, as CTest does")
+    raise NotStarted("\n".join(why))
+
+
+def main():
+    # Ended by CTest's timeout, the test still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    program = os.path.abspath(sys.argv[1])
+    names = sys.argv[2:] or list(CASES)
+    work = tempfile.mkdtemp(prefix="orca-test-")
+    env = session_environment(work)
     processes = []
     failures = 0
     try:
-        # The accessibility bus and its registry first, so that Orca finds
-        # them at its start. The session bus starts the bus's launcher when
-        # first asked, as on a desktop, and as a desktop session does it is
-        # first given the display and folders, for the launcher and the
-        # registry to inherit. A launcher started here as well would race
-        # that one for the same socket path, and the loser, going, can take
-        # the winner's socket with it.
-        session = {name: env[name] for name in ("DISPLAY", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME",
-                                                "XDG_DATA_HOME", "XDG_CACHE_HOME")}
-        told = gdbus(env, "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-                     "--method", "org.freedesktop.DBus.UpdateActivationEnvironment", repr(session))
-        if told.returncode != 0:
-            print(f"the session bus did not take the session's environment: {told.stderr.strip()}")
+        try:
+            orca, speech = start_orca(env, work)
+        except NotStarted as why:
+            print(why)
             failures += 1
             return 1
-        speech = Speech(os.path.join(work, "orca.log"))
-        ok, heard = False, ""
-        for _ in range(5):
-            address = wait_for_registry(env)
-            if not address:
-                print("the accessibility bus or its registry did not start")
-                failures += 1
-                return 1
-            # Orca is told the bus directly, rather than finding it again.
-            with open(os.path.join(work, "orca.out"), "a") as log:
-                orca = start(["orca", "-u", os.path.join(work, "orca"), "--debug-file", speech.path], log,
-                             dict(env, AT_SPI_BUS_ADDRESS=address))
-            deadline = time.monotonic() + 30
-            while orca.poll() is None and time.monotonic() < deadline:
-                ok, heard = speech.wait_for(r"Screen reader on", seconds=0.5)
-                if ok:
-                    break
-            if ok:
-                break
-            stop(orca)
-            time.sleep(2)
         processes.append(orca)
-        if not ok:
-            with open(os.path.join(work, "orca.out")) as out:
-                print(f"Orca did not start; it said: {heard}; it wrote: {out.read().strip()}")
-            # "cannot connect to the Desktop" is Orca's word for a display it could not open.
-            answers = subprocess.run(["xdpyinfo"], capture_output=True, env=env).returncode == 0
-            print(f"the display {env['DISPLAY']} {'answers' if answers else 'does not answer'}")
-            failures += 1
-            return 1
         for name in names:
             passed, why = run_case(name, CASES[name], program, speech, env, work)
             print(f"{'ok  ' if passed else 'FAIL'} {name}" + (f": {why}" if why else ""), flush=True)
