@@ -56,6 +56,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 COMMAND=${1:-}
+# Some tools the builds run (chroot, nginx) live where Debian keeps the
+# system's, which an ordinary user's PATH lacks.
+export PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 
 # Everything is built as the user the clone belongs to: run as root in
 # someone else's clone, the build would leave files there that its owner
@@ -102,11 +105,12 @@ WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr webkit2gtk-driver gir1.2-we
     fonts-dejavu-core iproute2 util-linux
     orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xvfb x11-utils openbox xdotool)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
-# GoogleTest, Wine to run the results on a private X11 desktop, and the tools
-# that read the executable back, make the installer and sign them.
+# GoogleTest, Wine to run the results on a private X11 desktop (and mmdebstrap
+# for Debian 13's Wine, in a chroot), and the tools that read the executable
+# back, make the installer and sign them.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools
     googletest fonts-wine fonts-liberation python3-fonttools wine wine64 xvfb x11-utils openbox xdotool imagemagick
-    icoutils nsis unzip fonts-dejavu-core fontconfig file osslsigncode openssl git diffoscope-minimal)
+    icoutils nsis unzip fonts-dejavu-core fontconfig file osslsigncode openssl git diffoscope-minimal mmdebstrap)
 
 # The release folder: reading the Windows files' signatures, signing the
 # list of downloads, and fetching the Qt source the Windows program carries.

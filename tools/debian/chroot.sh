@@ -6,7 +6,7 @@
 # (and, for a build chroot, debian/control's build dependencies). Nothing of
 # this machine's own packages goes in.
 #
-#   chroot.sh tarball build|test RELEASE
+#   chroot.sh tarball build|test|wine RELEASE
 #       prints the tarball's path, making it first when it is not cached:
 #         build  the release's build-essential and the program's build
 #                dependencies, for amd64 and, cross, for arm64 and armhf
@@ -14,6 +14,10 @@
 #         test   apt alone, with arm64 and armhf beside amd64, lintian and
 #                the release's qemu-user: a Debian of that release as a user
 #                has it, into which the checks install the program with apt
+#         wine   the release's Wine for 64-bit programs alone (amd64): the
+#                Windows program and its UI Automation client run there
+#                under that release's Wine, drawing on the machine's X
+#                display
 #   chroot.sh run TARBALL COMMAND...
 #       unpacks the tarball into a scratch folder in the cache, runs COMMAND
 #       on the machine with ROOT set to that folder (with /proc, /dev and
@@ -30,12 +34,15 @@
 # adduser gives every new user) are the chroot's other users. Run as root,
 # the same steps run without the user namespace.
 set -euo pipefail
+# chroot lives in /usr/sbin, which an ordinary user's PATH lacks.
+export PATH=$PATH:/usr/sbin:/sbin
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 cache=$("$here/../cache-folder.sh")/chroots
 
 ARCHITECTURES=amd64,arm64,armhf
 TEST_PACKAGES=lintian,qemu-user,ca-certificates
+WINE_PACKAGES=wine,wine64
 
 mirror() {
     if [ -n "${OMBRIX_DEBIAN_MIRROR:-}" ]; then
@@ -70,14 +77,15 @@ in_namespaces() { # COMMAND...
     unshare "${options[@]}" "$@"
 }
 
-tarball() { # build|test RELEASE
+tarball() { # build|test|wine RELEASE
     local kind=$1 release=$2
     check_release "$release"
     local what=("$kind" "$release" "$ARCHITECTURES" "$(cat "$here/chroot.sh")")
     case $kind in
     build) what+=("$(sed -n '/^Build-Depends/,/^[A-Z]/p' "$source_dir/debian/control")") ;;
     test) what+=("$TEST_PACKAGES") ;;
-    *) echo "a chroot is 'build' or 'test'" >&2; exit 2 ;;
+    wine) what+=("$WINE_PACKAGES") ;;
+    *) echo "a chroot is 'build', 'test' or 'wine'" >&2; exit 2 ;;
     esac
     local key
     key=$(printf '%s\n' "${what[@]}" | sha256sum | cut -c1-16)
@@ -103,6 +111,10 @@ tarball() { # build|test RELEASE
                 --customize-hook="mkdir -p \"\$1/tmp/source\" && cp -r '$control/debian' \"\$1/tmp/source/\""
                 --customize-hook='for arch in amd64 arm64 armhf; do chroot "$1" apt-get build-dep -y -qq --no-install-recommends -a $arch /tmp/source >/dev/null || exit 1; done'
                 --customize-hook='rm -rf "$1/tmp/source"')
+        elif [ "$kind" = wine ]; then
+            # The Windows build is 64-bit only: no 32-bit Wine, and no other
+            # architecture's package lists to fetch.
+            options=(--variant=apt --architectures=amd64 --include="$WINE_PACKAGES")
         else
             options+=(--include="$TEST_PACKAGES")
         fi

@@ -68,7 +68,8 @@ ${temp}
     }
 }
 `);
-    const nginx = spawn("nginx", ["-p", work, "-e", join(work, "error.log"), "-c", join(work, "nginx.conf")],
+    // Debian keeps nginx in /usr/sbin, which an ordinary user's PATH lacks.
+    const nginx = spawn("/usr/sbin/nginx", ["-p", work, "-e", join(work, "error.log"), "-c", join(work, "nginx.conf")],
         { stdio: ["ignore", "inherit", "inherit"] });
     let exited = false;
     const exit = new Promise((done) => nginx.on("exit", () => { exited = true; done(); }));
