@@ -12,6 +12,9 @@
 #     gives 706 (smoke_test.sh), natively for amd64, under the release's
 #     qemu-user for arm64 and armhf;
 #   - a newer version put into the repository is taken by apt-get upgrade;
+#   - on Debian 13, the program installed again, that release's Orca reads it
+#     as the suite's Orca tests read it on Debian 12, speaking through
+#     speech-dispatcher and espeak-ng (heard_by_orca.sh);
 #   - the same repository signed with another key is refused.
 #
 #   ROOT=... repository_checks.sh RELEASE    (from tools/debian/chroot.sh run,
@@ -111,6 +114,21 @@ for arch in amd64 arm64 armhf; do
         apt_get purge ombrix-metric ombrix-metric-dbgsym
     fi
 done
+
+if [ "$release" = trixie ]; then
+    step "Orca reads the installed program, speaking through speech-dispatcher and espeak-ng"
+    # Last of the architectures, so that Orca's own libraries never meet
+    # another architecture's program in the chroot.
+    repository release build-debian
+    apt_get update --error-on=any
+    apt_get install ombrix-metric
+    # What the table needs beside Orca: the accessibility bus, a session
+    # bus, the sound server, and the tools that drive and ask the desktop.
+    apt_get install orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin \
+        pipewire pipewire-pulse wireplumber xdotool x11-utils x11-xkb-utils procps python3
+    in_root orca --version
+    tests/packages/heard_by_orca.sh
+fi
 
 step "the repository signed with another key is refused"
 repository other build-debian

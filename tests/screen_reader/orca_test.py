@@ -24,10 +24,15 @@ import threading
 import time
 import tty
 
+import sound_server
+
 SPEECH = re.compile(r"SPEECH OUTPUT: (['\"])(.*)\1\s*\{")
 # Orca has done with a key: it logs the end of handling the key's release.
 RELEASED = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_RELEASED_EVENT: '(.*)' \(")
 WAIT = 15  # seconds for Orca to say what it must
+# Orca speaks through speech-dispatcher to a sound server of the test's own
+# (sound_server.py), rather than into its debug file alone.
+SOUND = os.environ.get("OMBRIX_ORCA_SOUND") == "1"
 
 
 class Step:
@@ -43,78 +48,6 @@ def typed(text):
     return Step(text=text)
 
 
-def choose_galley():
-    # From Average Height: Tab into the room-type group, on Pilothouse with
-    # nothing chosen; Down moves to Galley and chooses it.
-    return [keys("Tab", says=r"Pilothouse"),
-            keys("Down", says=r"Galley\. \| selected radio button", never=r"not selected")]
-
-
-def to_calculate():
-    # From the room-type group, past the two temperatures.
-    return keys("Tab Tab Tab", says=r"Calculate Cooling Load push button")
-
-
-def dimensions(value):
-    return [typed(value), keys("Tab"), typed(value), keys("Tab"), typed(value)]
-
-
-CASES = {
-    "TypedValueIsReadWholeOnRefocus": [
-        typed("12.5"),
-        keys("Tab"),
-        keys("shift+Tab", says=r"Average Length text\. \| 12\.5 selected\.", never=r"'?12\. selected"),
-    ],
-    "StartTemperaturesAreReadWhole": [
-        keys("Tab Tab Tab Tab", says=r"Room Temperature Desired text\. \| 22 selected\."),
-        keys("Tab", says=r"Maximum Outside Air Temperature text\. \| 35 selected\."),
-    ],
-    "CalculateSpeaksTheResultAndKeepsTheFocus": dimensions("1") + choose_galley() + [
-        to_calculate(),
-        keys("space", says=r"Required Capacity in BTU/H: 706"),
-        # Tab from Calculate lands on Reset: the focus stayed on the button.
-        keys("Tab", says=r"Reset push button"),
-    ],
-    "CalculateTwiceSpeaksTheResultTwice": dimensions("1") + choose_galley() + [
-        to_calculate(),
-        keys("space", says=r"Required Capacity in BTU/H: 706"),
-        keys("space", says=r"Required Capacity in BTU/H: 706"),
-    ],
-    "OverflowIsSpoken": dimensions("1E300") + choose_galley() + [
-        to_calculate(),
-        keys("space", says=r"Required Capacity in BTU/H: Overflow"),
-    ],
-    "ResetSpeaksTheEmptiedResult": dimensions("1") + choose_galley() + [
-        to_calculate(),
-        keys("space", says=r"Required Capacity in BTU/H: 706"),
-        keys("Tab", says=r"Reset push button"),
-        keys("space", says=r"Required Capacity in BTU/H: blank"),
-    ],
-    "HelpReadsItsInstructionsInOrder": [
-        keys("shift+Tab", says=r"Help push button"),
-        # One utterance: the title, the texts from the top down, then the focus.
-        keys("space", says=r"Help dialog Instructions for Program Use 1\. Enter .* 2\. Select .* "
-                            r"3\. Verify .* 4\. Press .* \| Close push button"),
-    ],
-    "AboutReadsItsTitleAndEmailAddress": [
-        keys("shift+Tab shift+Tab shift+Tab", says=r"About push button"),
-        keys("space", says=r"About Kestrova Cooling Load Tallwick dialog "
-                            r"Kestrova Cooling Load Tallwick Program ver M1\.0 .* "
-                            r"email address: sales@kestrova\.example\. \| Close push button"),
-    ],
-    "DownChoosesTheNextOption": [
-        keys("Tab Tab Tab", says=r"Pilothouse\. \| not selected radio button"),
-        keys("Down", says=r"Galley\. \| selected radio button", never=r"not selected"),
-        keys("Down", says=r"Upper Deck Area\. \| selected radio button", never=r"not selected"),
-        keys("Up", says=r"Galley\. \| selected radio button", never=r"not selected"),
-    ],
-    "SpaceChoosesTheFocusedOption": [
-        keys("Tab Tab Tab", says=r"Pilothouse\. \| not selected radio button"),
-        keys("space", says=r"selected", never=r"not selected"),
-    ],
-}
-
-
 # The same table is heard with the web edition in a browser (PROGRAM then
 # opens the page), where Orca's words differ in two ways only: it calls a
 # page's text entry an "entry" where it calls the desktop's a "text", and it
@@ -126,6 +59,138 @@ CASES = {
 # the start and moves to the focused entry without a word.
 WEB = os.environ.get("OMBRIX_ORCA_PAGE") in ("1", "webkit")
 WEBKIT = os.environ.get("OMBRIX_ORCA_PAGE") == "webkit"
+
+
+def debian_release():
+    """The Debian release Orca and the program run on (12 or 13): it fixes
+    their versions, Orca 43 and Qt 6.4 or Orca 48 and Qt 6.8."""
+    with open("/etc/os-release") as release:
+        found = re.search(r'^VERSION_ID="?(\d+)', release.read(), re.M)
+    return int(found.group(1)) if found else 12
+
+
+DEBIAN = debian_release()
+
+
+def on_debian(twelve, thirteen):
+    """What Orca must say, where Debian 12's and Debian 13's cannot say the
+    same; each use gives the reason."""
+    return thirteen if DEBIAN >= 13 else twelve
+
+
+# Orca 48 calls a push button a "button".
+BUTTON = on_debian("push button", "button")
+# Orca 48 ends a dialog's last text without a period.
+LAST_PERIOD = on_debian(r"\.", "")
+# Orca 48 takes a program started just after another has ended for dead:
+# the new window's first focus comes to it as a dead object (its debug log
+# says "[DEAD]", from objects of the program that went) and it says nothing
+# of the focused entry. So each case there has an Orca of its own, as a
+# user's Orca would be when it meets the program for the first time.
+ORCA_PER_CASE = on_debian(False, True)
+
+
+def chosen(option):
+    # Orca 48 names the option's group before it, and says its state in
+    # the same breath; Orca 43 said the state apart.
+    return on_debian(rf"{option}\. \| selected radio button",
+                     rf"Room Type\. \| {option} selected radio button")
+
+
+def unchosen(option):
+    return on_debian(rf"{option}\. \| not selected radio button",
+                     rf"Room Type\. \| {option} not selected radio button")
+
+
+def result(figure):
+    """The result, said at once, and (pattern, never)."""
+    words = rf"Required Capacity in BTU/H: {figure}"
+    if WEB:
+        return words, None
+    # Qt 6.4 can only show an object of the role notification, which Orca
+    # names before its words; Qt 6.8 hands an announcement, which Orca 48
+    # reads as the words alone.
+    return on_debian((rf"notification {words}", None), (words, r"notification"))
+
+
+def says_result(key, figure):
+    pattern, never = result(figure)
+    return keys(key, says=pattern, never=never)
+
+
+def choose_galley():
+    # From Average Height: Tab into the room-type group, on Pilothouse with
+    # nothing chosen; Down moves to Galley and chooses it.
+    return [keys("Tab", says=r"Pilothouse"),
+            keys("Down", says=chosen("Galley"), never=r"not selected")]
+
+
+def to_calculate():
+    # From the room-type group, past the two temperatures.
+    return keys("Tab Tab Tab", says=rf"Calculate Cooling Load {BUTTON}")
+
+
+def dimensions(value):
+    return [typed(value), keys("Tab"), typed(value), keys("Tab"), typed(value)]
+
+
+CASES = {
+    "TypedValueIsReadWholeOnRefocus": [
+        typed("12.5"),
+        # Orca 48 handles a key before the focus it moves: a second key sent
+        # at once would move the focus back before it saw it leave, and it
+        # would say nothing of an entry it thinks it never left.
+        keys("Tab", says=on_debian(None, r"Average Width text")),
+        keys("shift+Tab", says=r"Average Length text\. \| 12\.5 selected\.", never=r"'?12\. selected"),
+    ],
+    "StartTemperaturesAreReadWhole": [
+        keys("Tab Tab Tab Tab", says=r"Room Temperature Desired text\. \| 22 selected\."),
+        keys("Tab", says=r"Maximum Outside Air Temperature text\. \| 35 selected\."),
+    ],
+    "CalculateSpeaksTheResultAndKeepsTheFocus": dimensions("1") + choose_galley() + [
+        to_calculate(),
+        says_result("space", 706),
+        # Tab from Calculate lands on Reset: the focus stayed on the button.
+        keys("Tab", says=rf"Reset {BUTTON}"),
+    ],
+    "CalculateTwiceSpeaksTheResultTwice": dimensions("1") + choose_galley() + [
+        to_calculate(),
+        says_result("space", 706),
+        says_result("space", 706),
+    ],
+    "OverflowIsSpoken": dimensions("1E300") + choose_galley() + [
+        to_calculate(),
+        says_result("space", "Overflow"),
+    ],
+    "ResetSpeaksTheEmptiedResult": dimensions("1") + choose_galley() + [
+        to_calculate(),
+        says_result("space", 706),
+        keys("Tab", says=rf"Reset {BUTTON}"),
+        says_result("space", "blank"),
+    ],
+    "HelpReadsItsInstructionsInOrder": [
+        keys("shift+Tab", says=rf"Help {BUTTON}"),
+        # One utterance: the title, the texts from the top down, then the focus.
+        keys("space", says=r"Help dialog Instructions for Program Use 1\. Enter .* 2\. Select .* "
+                            rf"3\. Verify .* 4\. Press .* \| Close {BUTTON}"),
+    ],
+    "AboutReadsItsTitleAndEmailAddress": [
+        keys("shift+Tab shift+Tab shift+Tab", says=rf"About {BUTTON}"),
+        keys("space", says=r"About Kestrova Cooling Load Tallwick dialog "
+                            r"Kestrova Cooling Load Tallwick Program ver M1\.0 .* "
+                            rf"email address: sales@kestrova\.example{LAST_PERIOD} \| Close {BUTTON}"),
+    ],
+    "DownChoosesTheNextOption": [
+        keys("Tab Tab Tab", says=unchosen("Pilothouse")),
+        keys("Down", says=chosen("Galley"), never=r"not selected"),
+        keys("Down", says=chosen("Upper Deck Area"), never=r"not selected"),
+        keys("Up", says=chosen("Galley"), never=r"not selected"),
+    ],
+    "SpaceChoosesTheFocusedOption": [
+        keys("Tab Tab Tab", says=unchosen("Pilothouse")),
+        keys("space", says=r"selected", never=r"not selected"),
+    ],
+}
 
 
 def said(pattern):
@@ -156,7 +221,7 @@ class Speech:
 
     def _read(self, log):
         pending = b""
-        with open(log, "wb") as copy:
+        with open(log, "ab") as copy:
             while True:
                 try:
                     chunk = os.read(self.master, 65536)
@@ -342,6 +407,10 @@ def session_environment(work):
                XDG_CACHE_HOME=os.path.join(work, "cache"))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     os.makedirs(os.path.join(work, "orca"))
+    if SOUND:
+        # Speech is heard, as on a user's desktop: main() starts a sound
+        # server, and speech-dispatcher starts with its own configuration.
+        return env
     # What Orca says is read from its debug file; nothing is to be heard.
     # Orca starts speech-dispatcher on first use, which loads every
     # synthesizer module installed, and Orca's recommended packages bring
@@ -379,7 +448,7 @@ def start_orca(env, work):
                  "--method", "org.freedesktop.DBus.UpdateActivationEnvironment", repr(session))
     if told.returncode != 0:
         raise NotStarted(f"the session bus did not take the session's environment: {told.stderr.strip()}")
-    speech = Speech(os.path.join(work, "orca.log"))
+    speech = Speech(os.path.join(work, "orca.log"))  # appended to by each Orca started
     ok, heard = False, ""
     for _ in range(5):
         address = wait_for_registry(env)
@@ -418,22 +487,31 @@ def main():
     names = sys.argv[2:] or list(CASES)
     work = tempfile.mkdtemp(prefix="orca-test-")
     env = session_environment(work)
-    processes = []
+    processes, orca = [], None
     failures = 0
     try:
         try:
+            if SOUND:
+                processes += sound_server.start(env, work)
             orca, speech = start_orca(env, work)
-        except NotStarted as why:
+        except (NotStarted, RuntimeError) as why:
             print(why)
             failures += 1
             return 1
-        processes.append(orca)
-        for name in names:
+        for number, name in enumerate(names):
+            if number and ORCA_PER_CASE:
+                stop(orca)
+                try:
+                    orca, speech = start_orca(env, work)
+                except NotStarted as why:
+                    print(why)
+                    failures += 1
+                    return 1
             passed, why = run_case(name, CASES[name], program, speech, env, work)
             print(f"{'ok  ' if passed else 'FAIL'} {name}" + (f": {why}" if why else ""), flush=True)
             failures += not passed
     finally:
-        for process in reversed(processes):
+        for process in reversed(processes + [orca] if orca else processes):
             stop(process)
         left = end_all(env["XDG_RUNTIME_DIR"])
         if left:
