@@ -82,11 +82,11 @@ def on_debian(twelve, thirteen):
 BUTTON = on_debian("push button", "button")
 # Orca 48 ends a dialog's last text without a period.
 LAST_PERIOD = on_debian(r"\.", "")
-# Orca 48 takes a program started just after another has ended for dead:
-# the new window's first focus comes to it as a dead object (its debug log
-# says "[DEAD]", from objects of the program that went) and it says nothing
-# of the focused entry. So each case there has an Orca of its own, as a
-# user's Orca would be when it meets the program for the first time.
+# Orca 48 may take a program started just after another has ended for
+# dead: its debug log names the new window's first focus "[DEAD]" (seen
+# once in ten cases) and it says nothing of the focused entry. So each case
+# there has an Orca of its own, as a user's Orca would be when it meets the
+# program for the first time.
 ORCA_PER_CASE = on_debian(False, True)
 
 
