@@ -72,6 +72,16 @@ if [ "$(id -u)" -eq 0 ] && [ "$owner" -ne 0 ]; then
     exit 1
 fi
 
+# What the desktops and tools the builds start keep of their own (fontconfig's
+# and Mesa's caches, openbox's log, the accessibility bus's folder) goes into
+# the clone, not the user's home: the cache folder is fixed first, then the
+# user's cache folder is one in build-home/. The program itself, started by
+# 'run', keeps the user's.
+if [ "$COMMAND" != run ]; then
+    OMBRIX_CACHE=$(tools/cache-folder.sh)
+    export OMBRIX_CACHE XDG_CACHE_HOME=$PWD/build-home/cache
+fi
+
 # The Debian packages, by what needs them. What the program's build and its
 # tests need is debian/control's Build-Depends, the one list the Debian
 # packages are built from too (install_build_depends); the rest is here.
