@@ -47,11 +47,11 @@ class Command:
         self.most = 0              # words the arm reads; None for any number
 
 
-def spec_words(spec):
+def synopsis_words(synopsis):
     """The placeholder words of a usage's argument part ("[RELEASE [ARCH...]]"),
     each with whether it is optional and whether it repeats."""
     words, depth = [], 0
-    for token in re.findall(r"\[|\]|[^\s\[\]]+", spec):
+    for token in re.findall(r"\[|\]|[^\s\[\]]+", synopsis):
         if token == "[":
             depth += 1
         elif token == "]":
@@ -87,20 +87,20 @@ def read_usage(build_sh):
                 command.most = most
     # What the usage says of the arguments: the header comment's lines
     # ("#   ./build.sh package [RELEASE [ARCH...]]") and the usage line.
-    specs = []
+    synopses = []
     for line in lines:
         header = re.match(r"#\s+\./build\.sh\s+([a-z][a-z0-9-]*)((?:\s+[\[\]A-Z_.]+(?=\s|$))*)", line)
         if header and not line.startswith("#!"):
-            specs.append((header[1], header[2]))
+            synopses.append((header[1], header[2]))
         usage = re.search(r'usage: \$0 ([^"]*)"', line)
         if usage:
             for alternative in top_level_alternatives(usage[1]):
-                name, _, spec = alternative.strip().partition(" ")
-                specs.append((name, spec))
-    for name, spec in specs:
+                name, _, synopsis = alternative.strip().partition(" ")
+                synopses.append((name, synopsis))
+    for name, synopsis in synopses:
         if name not in commands:
             continue
-        words = spec_words(spec)
+        words = synopsis_words(synopsis)
         command = commands[name]
         command.placeholders |= {word for word, _, _ in words}
         required = sum(1 for _, optional, _ in words if not optional)
@@ -328,7 +328,7 @@ def faults(markdown, commands, templates, desktop, exists):
         if command is None:
             yield line, f"./build.sh {shown}: build.sh has no command '{name}' (it has {', '.join(sorted(commands))})"
             continue
-        shown_words = spec_words(" ".join(arguments))
+        shown_words = synopsis_words(" ".join(arguments))
         least = sum(1 for _, optional, _ in shown_words if not optional)
         most = None if any(repeats for _, _, repeats in shown_words) else len(shown_words)
         if command.required is not None and least < command.required:
