@@ -131,7 +131,11 @@
     // emptied it, in a polite live region: the focus stays on the button.
     // Screen readers pass over a region given the text it was last given, so
     // every other announcement ends in a blank, which is not spoken: the
-    // same words twice are spoken twice.
+    // same words twice are spoken twice. The region is a plain live region,
+    // not a status: Orca (48) drops a text change that comes within a tenth
+    // of a second of another from the same browser, as the region's does
+    // after the result's own, unless it comes from a live region of no role
+    // of its own.
     let announcements = 0;
 
     function say(words) {

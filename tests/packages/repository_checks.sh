@@ -14,7 +14,7 @@
 #   - a newer version put into the repository is taken by apt-get upgrade;
 #   - on Debian 13, the program installed again, that release's Orca reads it
 #     as the suite's Orca tests read it on Debian 12, speaking through
-#     speech-dispatcher and espeak-ng (heard_by_orca.sh);
+#     speech-dispatcher and espeak-ng (tests/screen_reader/orca_in_chroot.sh);
 #   - the same repository signed with another key is refused.
 #
 #   ROOT=... repository_checks.sh RELEASE    (from tools/debian/chroot.sh run,
@@ -127,7 +127,7 @@ if [ "$release" = trixie ]; then
     apt_get install orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin \
         pipewire pipewire-pulse wireplumber xdotool x11-utils x11-xkb-utils procps python3
     in_root orca --version
-    tests/packages/heard_by_orca.sh
+    tests/screen_reader/orca_in_chroot.sh /usr/bin/Ombrix-Metric
 fi
 
 step "the repository signed with another key is refused"

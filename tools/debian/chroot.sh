@@ -6,7 +6,7 @@
 # (and, for a build chroot, debian/control's build dependencies). Nothing of
 # this machine's own packages goes in.
 #
-#   chroot.sh tarball build|test|wine RELEASE
+#   chroot.sh tarball build|test|wine|reader RELEASE
 #       prints the tarball's path, making it first when it is not cached:
 #         build  the release's build-essential and the program's build
 #                dependencies, for amd64 and, cross, for arm64 and armhf
@@ -18,6 +18,13 @@
 #                Windows program and its UI Automation client run there
 #                under that release's Wine, drawing on the machine's X
 #                display
+#         reader the release's Orca, speech-dispatcher with espeak-ng, the
+#                accessibility bus, a sound server (PipeWire) and the
+#                browsers a blind user reads the web edition in (Chromium,
+#                Firefox ESR, WebKitGTK through the tests' own small
+#                browser, with node for the page's server), for amd64:
+#                the web edition's screen-reader table runs there, on the
+#                machine's X display
 #   chroot.sh run TARBALL COMMAND...
 #       unpacks the tarball into a scratch folder in the cache, runs COMMAND
 #       on the machine with ROOT set to that folder (with /proc, /dev and
@@ -43,6 +50,7 @@ cache=$("$here/../cache-folder.sh")/chroots
 ARCHITECTURES=amd64,arm64,armhf
 TEST_PACKAGES=lintian,qemu-user,ca-certificates
 WINE_PACKAGES=wine,wine64
+READER_PACKAGES=orca,speech-dispatcher-espeak-ng,at-spi2-core,dbus-daemon,libglib2.0-bin,pipewire,pipewire-pulse,wireplumber,xdotool,x11-utils,x11-xkb-utils,procps,python3,chromium,firefox-esr,gir1.2-webkit2-4.1,python3-gi,nodejs,fonts-dejavu-core
 
 mirror() {
     if [ -n "${OMBRIX_DEBIAN_MIRROR:-}" ]; then
@@ -77,7 +85,7 @@ in_namespaces() { # COMMAND...
     unshare "${options[@]}" "$@"
 }
 
-tarball() { # build|test|wine RELEASE
+tarball() { # build|test|wine|reader RELEASE
     local kind=$1 release=$2
     check_release "$release"
     local what=("$kind" "$release" "$ARCHITECTURES" "$(cat "$here/chroot.sh")")
@@ -85,7 +93,8 @@ tarball() { # build|test|wine RELEASE
     build) what+=("$(sed -n '/^Build-Depends/,/^[A-Z]/p' "$source_dir/debian/control")") ;;
     test) what+=("$TEST_PACKAGES") ;;
     wine) what+=("$WINE_PACKAGES") ;;
-    *) echo "a chroot is 'build', 'test' or 'wine'" >&2; exit 2 ;;
+    reader) what+=("$READER_PACKAGES") ;;
+    *) echo "a chroot is 'build', 'test', 'wine' or 'reader'" >&2; exit 2 ;;
     esac
     local key
     key=$(printf '%s\n' "${what[@]}" | sha256sum | cut -c1-16)
@@ -115,6 +124,8 @@ tarball() { # build|test|wine RELEASE
             # The Windows build is 64-bit only: no 32-bit Wine, and no other
             # architecture's package lists to fetch.
             options=(--variant=apt --architectures=amd64 --include="$WINE_PACKAGES")
+        elif [ "$kind" = reader ]; then
+            options=(--variant=apt --architectures=amd64 --include="$READER_PACKAGES")
         else
             options+=(--include="$TEST_PACKAGES")
         fi

@@ -3,17 +3,25 @@
 # a window of its own, in a browser that gives screen readers the page over
 # AT-SPI. Ends the server and the browser when it is ended.
 #
-#   page_window.sh chromium|webkit [SITE_DIR]      (default: $OMBRIX_SITE)
+#   page_window.sh chromium|firefox|webkit [SITE_DIR]   (default: $OMBRIX_SITE)
 #
 # chromium: Debian's Chromium as an app window, its accessibility on.
+# firefox:  Debian's Firefox ESR in a profile of its own, with nothing of its
+#           first start (no welcome page, no default-browser question, no
+#           network of its own).
 # webkit:   WebKitGTK, Safari's engine, in the tests' own small browser.
+#
+# With OMBRIX_PAGE_CUT_CALCULATOR=1 in the environment, the server drops the
+# link whenever the calculation's module is asked for (page_server.mjs).
 set -eu
 browser_name=$1
 site=${2:-$OMBRIX_SITE}
 here=$(cd "$(dirname "$0")" && pwd)
 profile=$(mktemp -d)
 port_file=$profile/port
-node "$here/../serve.mjs" "$site" 0 >"$port_file" &
+cut=
+[ "${OMBRIX_PAGE_CUT_CALCULATOR:-}" != 1 ] || cut=--cut-calculator
+node "$here/page_server.mjs" "$site" $cut >"$port_file" &
 server=$!
 browser=
 trap 'kill $server $browser 2>/dev/null; rm -rf "$profile"' EXIT
@@ -22,15 +30,43 @@ until grep -q serving "$port_file" 2>/dev/null; do sleep 0.1; done
 url=$(sed -n 's/^serving \(http[^ ]*\).*/\1/p' "$port_file")
 case $browser_name in
 chromium)
-    chromium --no-sandbox --test-type --force-renderer-accessibility --user-data-dir="$profile/chromium" \
+    # Chromium will not start its sandbox as root; anyone else keeps it.
+    sandbox=
+    [ "$(id -u)" -ne 0 ] || sandbox=--no-sandbox
+    chromium $sandbox --test-type --force-renderer-accessibility --user-data-dir="$profile/chromium" \
         --no-first-run --disable-gpu --disable-background-networking --disable-component-update --disable-sync \
         --disable-default-apps --password-store=basic --window-size=640,720 --app="$url" &
+    ;;
+firefox)
+    mkdir "$profile/firefox"
+    cat >"$profile/firefox/user.js" <<'PREFS'
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.update.enabled", false);
+user_pref("app.normandy.enabled", false);
+user_pref("extensions.update.enabled", false);
+user_pref("browser.safebrowsing.malware.enabled", false);
+user_pref("browser.safebrowsing.phishing.enabled", false);
+user_pref("browser.safebrowsing.downloads.enabled", false);
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.connectivity-service.enabled", false);
+user_pref("browser.region.network.url", "");
+user_pref("browser.search.geoip.url", "");
+user_pref("browser.newtabpage.enabled", false);
+user_pref("browser.tabs.warnOnClose", false);
+user_pref("sidebar.revamp", false);
+PREFS
+    firefox-esr --no-remote --new-instance --profile "$profile/firefox" --width 640 --height 720 "$url" &
     ;;
 webkit)
     /usr/bin/python3 "$here/webkit_browser.py" --url="$url" --size=640x720 --data="$profile/webkit" &
     ;;
 *)
-    echo "usage: $0 chromium|webkit [SITE_DIR]" >&2
+    echo "usage: $0 chromium|firefox|webkit [SITE_DIR]" >&2
     exit 2
     ;;
 esac
