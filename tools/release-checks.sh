@@ -25,10 +25,20 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_TESTS=ON \
 cmake --build build-sanitize -j "$JOBS"
 # use_tls=0: LeakSanitizer (GCC 12) crashes reading the thread-local blocks
 # glibc 2.36 gives libraries loaded at run time, such as Qt's plugins.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-LSAN_OPTIONS=use_tls=0:suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
+sanitized_tests() { # ASAN_OPTIONS_EXTRA CTEST_ARGUMENTS...
+    local extra=$1
+    shift
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1$extra \
+    LSAN_OPTIONS=use_tls=0:suppressions=$PWD/tools/lsan.supp:print_suppressions=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build-sanitize --output-on-failure -j "$JOBS" "$@"
+}
+sanitized_tests "" -E '^wayland/'
+# On Wayland, Qt's client starts Mesa's EGL where Mesa is installed, which
+# keeps an allocation the leak checker reports; Mesa has no frame pointers,
+# so the quick unwinding stops short of naming it for tools/lsan.supp. These
+# few tests unwind in full.
+sanitized_tests :fast_unwind_on_malloc=0 -R '^wayland/'
 
 step "Fuzzing entry reading for ${FUZZ_SECONDS}s against a second reading of the same grammar"
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
