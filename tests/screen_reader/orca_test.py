@@ -30,12 +30,6 @@ SPEECH = re.compile(r"SPEECH OUTPUT: (['\"])(.*)\1\s*\{")
 # Orca has done with a key: it logs the end of handling the key's release.
 RELEASED = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_RELEASED_EVENT: '(.*)' \(")
 WAIT = 15  # seconds for Orca to say what it must
-# A page is driven at a person's pace. Firefox and WebKitGTK send an entry's
-# caret events after the focus has moved on when a Tab follows a Tab within a
-# few milliseconds, and Orca 48 then takes the entry for the focus again and
-# says nothing of a radio button chosen with Space there; nobody presses Tab
-# that fast.
-KEY_PACE = 0.25 if os.environ.get("OMBRIX_ORCA_PAGE") else 0
 # Orca speaks through speech-dispatcher to a sound server of the test's own
 # (sound_server.py), rather than into its debug file alone.
 SOUND = os.environ.get("OMBRIX_ORCA_SOUND") == "1"
@@ -68,6 +62,13 @@ def typed(text):
 PAGE = os.environ.get("OMBRIX_ORCA_PAGE")  # the browser: chromium, firefox or webkit
 WEB = PAGE in ("chromium", "firefox", "webkit")
 WEBKIT = PAGE == "webkit"
+
+# A page is driven at a person's pace. Firefox and WebKitGTK send an entry's
+# caret events after the focus has moved on when a Tab follows a Tab within a
+# few milliseconds, and Orca 48 then takes the entry for the focus again and
+# says nothing of a radio button chosen with Space there; nobody presses Tab
+# that fast.
+KEY_PACE = 0.25 if WEB else 0
 
 
 def debian_release():
