@@ -8,6 +8,11 @@
 #   ombrix_discovered_tests_environment(LIST [VAR=VALUE...])
 #                            the same for the tests gtest_discover_tests lists
 set(OMBRIX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+# The cache of whoever configured the build, where the tests that run in
+# Debian chroots keep them (OMBRIX_CACHE in their environment): the tests'
+# own home would make them anew on every run.
+execute_process(COMMAND sh ${PROJECT_SOURCE_DIR}/tools/cache-folder.sh
+    OUTPUT_VARIABLE OMBRIX_CACHE_FOLDER OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 # Qt refuses a runtime folder that others may read.
 file(MAKE_DIRECTORY ${OMBRIX_TEST_HOME}/runtime)
 file(CHMOD ${OMBRIX_TEST_HOME}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)

@@ -32,8 +32,9 @@ cp "$here/orca_test.py" "$here/sound_server.py" "$here/apart_from_the_user.sh" "
 status=0
 sh "$here/../desktops/desktop_session.sh" x11 sh -c 'root=$1 program=$2; shift 2
     exec chroot "$root" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME=/root LC_ALL=C.UTF-8 \
-        TMPDIR=/srv/logs OMBRIX_ORCA_SOUND=1 ${OMBRIX_KEEP_ORCA_LOG:+OMBRIX_KEEP_ORCA_LOG=1} "$@" sh /srv/screen_reader/apart_from_the_user.sh \
-        dbus-run-session -- python3 /srv/screen_reader/orca_test.py "$program"' sh "$root" "$program" "$@" \
+        TMPDIR=/srv/logs OMBRIX_ORCA_SOUND=1 ${OMBRIX_KEEP_ORCA_LOG:+OMBRIX_KEEP_ORCA_LOG=1} "$@" \
+        sh /srv/screen_reader/apart_from_the_user.sh dbus-run-session -- \
+        python3 /srv/screen_reader/orca_test.py "$program"' sh "$root" "$program" "$@" \
     || status=$?
 # The browsers leave files of their own there too (TMPDIR): what a passed
 # run leaves is of no use.

@@ -36,15 +36,9 @@ const PUPPETEER = {
         browser: "firefox",
         executablePath: "/usr/bin/firefox-esr",
         args: [],
-        extraPrefsFirefox: {
-            "app.update.enabled": false,
-            "browser.shell.checkDefaultBrowser": false,
-            "datareporting.policy.dataSubmissionEnabled": false,
-            "network.captive-portal-service.enabled": false,
-            "network.connectivity-service.enabled": false,
-            "browser.safebrowsing.update.enabled": false,
-            "extensions.update.enabled": false,
-        },
+        // Nothing of Firefox's own first start, updates or network
+        // (firefox_prefs.json, which the screen-reader window uses too).
+        extraPrefsFirefox: JSON.parse(readFileSync(new URL("firefox_prefs.json", import.meta.url), "utf8")),
     },
 };
 

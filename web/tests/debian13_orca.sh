@@ -21,8 +21,8 @@ browser=$2 site=$3
 # server where page_window.sh finds them, and the site.
 mkdir -p "$ROOT/srv/web/tests" "$ROOT/srv/site"
 cp "$source_dir/web/serve.mjs" "$source_dir/web/serving.json" "$ROOT/srv/web/"
-cp "$here/page_window.sh" "$here/page_server.mjs" "$here/webkit_browser.py" "$here/${browser}_app.sh" \
-    "$ROOT/srv/web/tests/"
+cp "$here/page_window.sh" "$here/page_server.mjs" "$here/webkit_browser.py" "$here/firefox_prefs.json" \
+    "$here/${browser}_app.sh" "$ROOT/srv/web/tests/"
 cp -r "$site/." "$ROOT/srv/site/"
 exec "$source_dir/tests/screen_reader/orca_in_chroot.sh" "/srv/web/tests/${browser}_app.sh" \
     OMBRIX_ORCA_PAGE="$browser" OMBRIX_SITE=/srv/site

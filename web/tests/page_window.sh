@@ -39,27 +39,11 @@ chromium)
     ;;
 firefox)
     mkdir "$profile/firefox"
-    cat >"$profile/firefox/user.js" <<'PREFS'
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("browser.aboutwelcome.enabled", false);
-user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
-user_pref("app.update.enabled", false);
-user_pref("app.normandy.enabled", false);
-user_pref("extensions.update.enabled", false);
-user_pref("browser.safebrowsing.malware.enabled", false);
-user_pref("browser.safebrowsing.phishing.enabled", false);
-user_pref("browser.safebrowsing.downloads.enabled", false);
-user_pref("network.captive-portal-service.enabled", false);
-user_pref("network.connectivity-service.enabled", false);
-user_pref("browser.region.network.url", "");
-user_pref("browser.search.geoip.url", "");
-user_pref("browser.newtabpage.enabled", false);
-user_pref("browser.tabs.warnOnClose", false);
-user_pref("sidebar.revamp", false);
-PREFS
+    # The preferences the page's Firefox cases start it with (firefox_prefs.json).
+    node -e 'const prefs = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+        for (const [name, value] of Object.entries(prefs))
+            console.log(`user_pref(${JSON.stringify(name)}, ${JSON.stringify(value)});`);' \
+        "$here/firefox_prefs.json" >"$profile/firefox/user.js"
     firefox-esr --no-remote --new-instance --profile "$profile/firefox" --width 640 --height 720 "$url" &
     ;;
 webkit)
