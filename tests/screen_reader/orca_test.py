@@ -29,6 +29,11 @@ import sound_server
 SPEECH = re.compile(r"SPEECH OUTPUT: (['\"])(.*)\1\s*\{")
 # Orca has done with a key: it logs the end of handling the key's release.
 RELEASED = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_RELEASED_EVENT: '(.*)' \(")
+# Orca has moved its focus: the control it now reads, as [role | name]
+# (Orca 43) or [role: 'name'] (Orca 48).
+FOCUS = re.compile(r"Changing locus ?of ?focus from .* to \[(.*?)\]\. Notify", re.I)
+# The keys that move the focus, and so are followed by Orca's focus moving.
+MOVES_FOCUS = ("Tab", "shift+Tab", "Up", "Down")
 WAIT = 15  # seconds for Orca to say what it must
 # Orca speaks through speech-dispatcher to a sound server of the test's own
 # (sound_server.py), rather than into its debug file alone.
@@ -36,16 +41,17 @@ SOUND = os.environ.get("OMBRIX_ORCA_SOUND") == "1"
 
 
 class Step:
-    def __init__(self, keys=None, text=None, says=None, never=None):
-        self.keys, self.text, self.says, self.never = keys, text, says, never
+    def __init__(self, keys=None, text=None, into=None, says=None, never=None):
+        self.keys, self.text, self.into, self.says, self.never = keys, text, into, says, never
 
 
 def keys(names, says=None, never=None):
     return Step(keys=names.split(), says=says, never=never)
 
 
-def typed(text):
-    return Step(text=text)
+def typed(text, into):
+    """TEXT typed into the entry named INTO, once Orca has the focus there."""
+    return Step(text=text, into=into)
 
 
 # The same table is heard with the web edition in a browser (PROGRAM then
@@ -171,12 +177,13 @@ def to_calculate():
 
 
 def dimensions(value):
-    return [typed(value), keys("Tab"), typed(value), keys("Tab"), typed(value)]
+    return [typed(value, "Average Length"), keys("Tab"), typed(value, "Average Width"), keys("Tab"),
+            typed(value, "Average Height")]
 
 
 CASES = {
     "TypedValueIsReadWholeOnRefocus": [
-        typed("12.5"),
+        typed("12.5", "Average Length"),
         # Orca 48 handles a key before the focus it moves: a second key sent
         # at once would move the focus back before it saw it leave, and it
         # would say nothing of an entry it thinks it never left.
@@ -288,6 +295,7 @@ class Speech:
     def __init__(self, log):
         self.lines, self.seen = [], 0
         self.released = []  # the keys Orca has handled, by their names
+        self.focus = []  # the controls Orca's focus moved to, as it names them
         self.master, slave = pty.openpty()
         tty.setraw(slave)
         self.path = os.ttyname(slave)
@@ -316,6 +324,9 @@ class Speech:
                     match = RELEASED.search(text)
                     if match:
                         self.released.append(match.group(1))
+                    match = FOCUS.search(text)
+                    if match:
+                        self.focus.append(match.group(1))
 
     def all(self):
         return list(self.lines)
@@ -329,6 +340,33 @@ class Speech:
         deadline = time.monotonic() + seconds
         while not done(self.released[since:]) and time.monotonic() < deadline:
             time.sleep(0.02)
+
+    def focus_moved(self, since, seconds=WAIT):
+        """Waits until Orca's focus has moved after `since` (a count of
+        self.focus); returns whether it did."""
+        deadline = time.monotonic() + seconds
+        while len(self.focus) <= since and time.monotonic() < deadline:
+            time.sleep(0.02)
+        return len(self.focus) > since
+
+    def focus_on(self, name, since=0, seconds=WAIT):
+        """Waits until Orca's focus, moved after `since`, is on the control
+        named NAME; returns whether it came there."""
+        deadline = time.monotonic() + seconds
+        while True:
+            moved = self.focus[since:]
+            if moved and self.names(moved[-1], name):
+                return True
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.02)
+
+    @staticmethod
+    def names(control, name):
+        return control.endswith(f"| {name}") or control.endswith(f": '{name}'")
+
+    def where(self):
+        return self.focus[-1] if self.focus else "nowhere yet"
 
     def wait_for(self, pattern, never=None, seconds=WAIT):
         deadline = time.monotonic() + seconds
@@ -398,18 +436,28 @@ def stop(process):
 def run_case(name, case, program, speech, env, work):
     opened_with, steps = case
     speech.mark()
+    focus_before = len(speech.focus)
     with open(os.path.join(work, f"{name}.program.log"), "w") as log:
         app = start([program], log, dict(env, **opened_with))
     try:
         ok, heard = speech.wait_for(said(r"Average Length text"))
         if not ok:
             return False, f"the program's window was not announced; heard: {heard}"
+        # What Orca says first may come before its focus is in the window
+        # (WebKitGTK's page is named by its title first): a key sent then
+        # would go to no entry.
+        if not speech.focus_on("Average Length", since=focus_before):
+            return False, f"Orca's focus never came to Average Length; it is on {speech.where()}"
         # The rest of the window's announcement, which a key would cut
         # short, has no end that Orca's log shows.
         time.sleep(0.3)
         for number, step in enumerate(steps, 1):
             speech.mark()
             if step.text:
+                # Typed only where it is meant to go.
+                if not speech.focus_on(step.into, since=focus_before):
+                    return False, (f"step {number} ({step.text}): Orca's focus never came to {step.into}; "
+                                   f"it is on {speech.where()}")
                 since = len(speech.released)
                 xdotool("type", "--delay", "60", step.text)
                 # Its last character handled as often as it was typed (a
@@ -419,9 +467,13 @@ def run_case(name, case, program, speech, env, work):
             for key in step.keys or []:
                 # Each key handled before the next: its own and its
                 # modifiers' releases.
-                since = len(speech.released)
+                since, focus = len(speech.released), len(speech.focus)
                 xdotool("key", key)
                 speech.handled(since, lambda names: len(names) >= len(key.split("+")))
+                # A key that moves the focus: the next is sent once Orca has
+                # seen the focus move, or it would go to the control left.
+                if key in MOVES_FOCUS:
+                    speech.focus_moved(focus)
                 time.sleep(KEY_PACE)
             if step.says is None:
                 continue
