@@ -99,8 +99,14 @@ tarball() { # build|test|wine|reader RELEASE
     local key
     key=$(printf '%s\n' "${what[@]}" | sha256sum | cut -c1-16)
     local file=$cache/$release-$kind-$key.tar
+    mkdir -p "$cache"
+    # One maker at a time for each tarball: a command that asks while
+    # another makes it (CI makes them ahead of the stages that use them)
+    # waits for that one, then finds it made.
+    local lock
+    exec {lock}>"$file.lock"
+    flock "$lock"
     if [ ! -f "$file" ]; then
-        mkdir -p "$cache"
         local start=$SECONDS archive
         archive=$(mirror)
         echo "Making a clean $release $kind chroot (cached as $file)" >&2
@@ -115,8 +121,13 @@ tarball() { # build|test|wine|reader RELEASE
             chmod 755 "$control"
             mkdir "$control/debian"
             cp "$source_dir/debian/control" "$source_dir/debian/changelog" "$control/debian/"
+            # Nothing is read there but what builds: no manual pages, no
+            # translations, no documentation but the copyright files.
             options=(--variant=buildd --architectures="$ARCHITECTURES"
                 --include=debhelper,crossbuild-essential-arm64,crossbuild-essential-armhf
+                --dpkgopt='path-exclude=/usr/share/man/*' --dpkgopt='path-exclude=/usr/share/locale/*'
+                --dpkgopt='path-include=/usr/share/locale/locale.alias'
+                --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-include=/usr/share/doc/*/copyright'
                 --customize-hook="mkdir -p \"\$1/tmp/source\" && cp -r '$control/debian' \"\$1/tmp/source/\""
                 --customize-hook='for arch in amd64 arm64 armhf; do chroot "$1" apt-get build-dep -y -qq --no-install-recommends -a $arch /tmp/source >/dev/null || exit 1; done'
                 --customize-hook='rm -rf "$1/tmp/source"')
@@ -129,13 +140,22 @@ tarball() { # build|test|wine|reader RELEASE
         else
             options+=(--include="$TEST_PACKAGES")
         fi
+        # dpkg without a sync after each file it writes (mmdebstrap's own
+        # eatmydata hooks, which take eatmydata out again at the end): the
+        # chroot is packed into a tarball once it is made, and a chroot half
+        # made is thrown away, so a sync protects nothing.
+        # The same for what the checks install there later, with apt, into
+        # a chroot that goes when they end.
+        options+=(--hook-dir=/usr/share/mmdebstrap/hooks/eatmydata --dpkgopt=force-unsafe-io)
         mmdebstrap -q --format=tar "${options[@]}" "$release" "$file.part" "deb $archive $release main" >&2
         [ -z "${control:-}" ] || rm -rf "$control"
         mv "$file.part" "$file"
         # Older tarballs of the same kind and release are of no more use.
-        find "$cache" -maxdepth 1 -name "$release-$kind-*.tar" ! -path "$file" -delete
+        find "$cache" -maxdepth 1 \( -name "$release-$kind-*.tar" -o -name "$release-$kind-*.tar.lock" \) \
+            ! -path "$file" ! -path "$file.lock" -delete
         echo "The $release $kind chroot took $((SECONDS - start)) s to make" >&2
     fi
+    exec {lock}>&-
     echo "$file"
 }
 
