@@ -13,6 +13,9 @@
 #                      the release): RELEASE bookworm (Debian 12) or trixie
 #                      (Debian 13), both by default; ARCH amd64, arm64,
 #                      armhf, all three by default; into build-debian/RELEASE
+#   ./build.sh chroots the clean Debian chroots that check, web and windows
+#                      use, made into the cache ahead of them (CI starts it in
+#                      the background)
 #   ./build.sh repository
 #                      the signed apt repository of the packages built, in
 #                      build-debian/repository (tools/debian/repository.sh
@@ -29,8 +32,8 @@
 #                      the Windows downloads unsigned, for the check that
 #                      they are reproducible (tools/windows/)
 #   ./build.sh windows-qt
-#                      only Qt for Windows, into its cache, at the lowest
-#                      priority (CI starts it in the background)
+#                      only Qt for Windows, into its cache (CI starts it in
+#                      the background, on idle processor time)
 #   ./build.sh release [FOLDER]
 #                      after the other builds: every download they made, in
 #                      build-release-files, listed in SHA256SUMS, which is
@@ -225,6 +228,16 @@ package)
         tools/debian/package.sh "$release" "${@:2}"
     done
     ;;
+chroots)
+    install_missing "${PACKAGE_PACKAGES[@]}"
+    # In the order the stages come to them: check's build chroots, then its
+    # test chroots, then the web edition's Debian 13 readers and Windows's
+    # Debian 13 Wine.
+    releases=(${OMBRIX_RELEASES:-bookworm trixie})
+    for what in "${releases[@]/#/build }" "${releases[@]/#/test }" "reader trixie" "wine trixie"; do
+        tools/debian/chroot.sh tarball $what >/dev/null
+    done
+    ;;
 repository)
     install_missing "${REPOSITORY_PACKAGES[@]}"
     tools/debian/repository.sh
@@ -325,7 +338,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench [RUNS]|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
+    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|chroots|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench [RUNS]|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
     exit 2
     ;;
 esac

@@ -76,9 +76,11 @@ install_build_depends() { # [nocheck]
     dpkg-checkbuilddeps "${profiles[@]}" debian/control 2>/dev/null && return
     can_install "apt-get build-dep --no-install-recommends ${profiles[*]} $PWD"
     echo "Installing the build dependencies of debian/control"
+    local start=$SECONDS
     apt_update
     as_root env DEBIAN_FRONTEND=noninteractive apt-get "${APT_LOCK_WAIT[@]}" build-dep -y -qq \
         --no-install-recommends "${profiles[@]}" "$PWD"
+    echo "--- installing the build dependencies took $((SECONDS - start)) s"
 }
 
 install_missing() {
@@ -90,8 +92,10 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return
     can_install "apt-get install --no-install-recommends ${missing[*]}"
     echo "Installing Debian packages: ${missing[*]}"
+    local start=$SECONDS
     apt_update
     as_root env DEBIAN_FRONTEND=noninteractive apt-get "${APT_LOCK_WAIT[@]}" install -y -qq \
         --no-install-recommends "${missing[@]}"
+    echo "--- installing ${#missing[@]} Debian packages ($(echo "${missing[*]}" | cut -c1-60)...) took $((SECONDS - start)) s"
 }
 
