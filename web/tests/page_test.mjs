@@ -56,6 +56,12 @@ function check(condition, message) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How long a case waits for what the page must do after a load or a click:
+// long enough for a busy two-core machine (a click in the first frame was
+// answered after more than 5 s beside a cold CI run's other work). A case
+// that passes waits only as long as the page takes.
+const SETTLE_MS = 30000;
+
 // A page at a given screen, its faces loaded; anything the page logs as an
 // error, and any request that leaves the site, fails the case (done()).
 async function open(viewport = DESKTOP, { on = browser, at = origin } = {}) {
@@ -193,7 +199,7 @@ const cases = {
             requestAnimationFrame(tick);
         } });
         await page.goto(`${origin}/`);
-        await page.waitForFunction(() => document.getElementById("lblLoad").value !== "", { timeout: 5000 })
+        await page.waitForFunction(() => document.getElementById("lblLoad").value !== "", { timeout: SETTLE_MS })
             .catch(() => {});
         const got = await result(page);
         check(got.caption === "0" && got.shown === "rgb(255, 255, 0)",
@@ -220,7 +226,7 @@ const cases = {
         check(sheet.focus === "cmdReset", `the focus left Reset for ${sheet.focus}`);
         const blank = "Required Capacity in BTU/H: blank";
         await page.waitForFunction((words) => document.querySelector(".announcer").textContent.trim() === words,
-            { timeout: 5000 }, blank).catch(() => {});
+            { timeout: SETTLE_MS }, blank).catch(() => {});
         const heard = await page.$eval(".announcer", (region) => region.textContent.trim());
         check(heard === blank, `the live region says "${heard}"`);
         await done(page);
@@ -722,7 +728,7 @@ const offlineCases = {
                 const stalled = network === "stalled" ? await stalledServer(port) : null;
                 try {
                     const start = Date.now();
-                    const page = await within(10000, visitor.newPage().then(async (page) => {
+                    const page = await within(SETTLE_MS, visitor.newPage().then(async (page) => {
                         await page.goto(`${at}/`);
                         await page.waitForFunction(() => document.querySelector("#Form1 button") !== null);
                         return page;
@@ -773,7 +779,7 @@ const offlineCases = {
                     if (said !== LOAD_FAILED)
                         wrong.push(`${cut} cut: ${command} shows "${said}"`);
                     await page.waitForFunction((words) => document.querySelector(".announcer").textContent.trim() === words,
-                        { timeout: 5000 }, LOAD_FAILED).catch(async () => wrong.push(`${cut} cut: after ${command} a screen reader hears "${await heard()}"`));
+                        { timeout: SETTLE_MS }, LOAD_FAILED).catch(async () => wrong.push(`${cut} cut: after ${command} a screen reader hears "${await heard()}"`));
                 }
                 await page.screenshot(join(shots, `${browserName}-load-failed${cut.replace(".", "-")}.png`));
                 cutting = false;
