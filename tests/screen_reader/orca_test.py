@@ -29,10 +29,13 @@ import sound_server
 SPEECH = re.compile(r"SPEECH OUTPUT: (['\"])(.*)\1\s*\{")
 # Orca has done with a key: it logs the end of handling the key's release.
 RELEASED = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_RELEASED_EVENT: '(.*)' \(")
-# Orca has moved its focus: the control it now reads, as [role | name]
-# (Orca 43) or [role: 'name'] (Orca 48).
-FOCUS = re.compile(r"Changing locus ?of ?focus from .* to \[(.*?)\]\. Notify", re.I)
-# The keys that move the focus, and so are followed by Orca's focus moving.
+# Orca has been told that a control has the focus, by the program or the
+# browser: the control, as [role | name] (Orca 43) or [role: 'name'] (Orca
+# 48). It is where the keys go. (Orca's own locus of focus may lag or stay
+# elsewhere: in WebKitGTK it stays on the page while the first entry has the
+# focus.)
+FOCUS = re.compile(r"EVENT MANAGER: object:state-changed:focused for \[(.*?)\] in .* \(1, ")
+# The keys that move the focus, and so are followed by a focus event.
 MOVES_FOCUS = ("Tab", "shift+Tab", "Up", "Down")
 WAIT = 15  # seconds for Orca to say what it must
 # Orca speaks through speech-dispatcher to a sound server of the test's own
@@ -295,7 +298,7 @@ class Speech:
     def __init__(self, log):
         self.lines, self.seen = [], 0
         self.released = []  # the keys Orca has handled, by their names
-        self.focus = []  # the controls Orca's focus moved to, as it names them
+        self.focus = []  # the controls that got the focus, as Orca names them
         self.master, slave = pty.openpty()
         tty.setraw(slave)
         self.path = os.ttyname(slave)
@@ -342,7 +345,7 @@ class Speech:
             time.sleep(0.02)
 
     def focus_moved(self, since, seconds=WAIT):
-        """Waits until Orca's focus has moved after `since` (a count of
+        """Waits until the focus has moved after `since` (a count of
         self.focus); returns whether it did."""
         deadline = time.monotonic() + seconds
         while len(self.focus) <= since and time.monotonic() < deadline:
@@ -350,7 +353,7 @@ class Speech:
         return len(self.focus) > since
 
     def focus_on(self, name, since=0, seconds=WAIT):
-        """Waits until Orca's focus, moved after `since`, is on the control
+        """Waits until the focus, moved after `since`, is on the control
         named NAME; returns whether it came there."""
         deadline = time.monotonic() + seconds
         while True:
@@ -443,11 +446,11 @@ def run_case(name, case, program, speech, env, work):
         ok, heard = speech.wait_for(said(r"Average Length text"))
         if not ok:
             return False, f"the program's window was not announced; heard: {heard}"
-        # What Orca says first may come before its focus is in the window
+        # What Orca says first may come before the focus is in the window
         # (WebKitGTK's page is named by its title first): a key sent then
         # would go to no entry.
         if not speech.focus_on("Average Length", since=focus_before):
-            return False, f"Orca's focus never came to Average Length; it is on {speech.where()}"
+            return False, f"the focus never came to Average Length; it is on {speech.where()}"
         # The rest of the window's announcement, which a key would cut
         # short, has no end that Orca's log shows.
         time.sleep(0.3)
@@ -456,7 +459,7 @@ def run_case(name, case, program, speech, env, work):
             if step.text:
                 # Typed only where it is meant to go.
                 if not speech.focus_on(step.into, since=focus_before):
-                    return False, (f"step {number} ({step.text}): Orca's focus never came to {step.into}; "
+                    return False, (f"step {number} ({step.text}): the focus never came to {step.into}; "
                                    f"it is on {speech.where()}")
                 since = len(speech.released)
                 xdotool("type", "--delay", "60", step.text)
@@ -471,7 +474,8 @@ def run_case(name, case, program, speech, env, work):
                 xdotool("key", key)
                 speech.handled(since, lambda names: len(names) >= len(key.split("+")))
                 # A key that moves the focus: the next is sent once Orca has
-                # seen the focus move, or it would go to the control left.
+                # been told the focus moved, or it would go to the control
+                # left.
                 if key in MOVES_FOCUS:
                     speech.focus_moved(focus)
                 time.sleep(KEY_PACE)
