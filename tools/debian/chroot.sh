@@ -72,16 +72,17 @@ check_release() {
 # Namespaces of their own for COMMAND: a mount namespace for the chroot's
 # mounts, a PID namespace for its /proc and, for an ordinary user, the user
 # namespace. Where the kernel or the user's ids forbid it, one line says so.
+namespaces_allowed() {
+    [ "$(id -u)" -eq 0 ] && return
+    unshare --user --map-root-user --map-auto true 2>/dev/null && return
+    echo "The Debian chroots need a user namespace with subordinate ids, which this machine refuses to $(id -un):" \
+        "the kernel must allow user namespaces and /etc/subuid and /etc/subgid must give $(id -un) a range (usermod --add-subuids)." >&2
+    exit 1
+}
 in_namespaces() { # COMMAND...
+    namespaces_allowed
     local options=(--mount --propagation private --pid --fork --kill-child)
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! unshare --user --map-root-user --map-auto true 2>/dev/null; then
-            echo "The Debian chroots need a user namespace with subordinate ids, which this machine refuses to $(id -un):" \
-                "the kernel must allow user namespaces and /etc/subuid and /etc/subgid must give $(id -un) a range (usermod --add-subuids)." >&2
-            exit 1
-        fi
-        options=(--user --map-root-user --map-auto "${options[@]}")
-    fi
+    [ "$(id -u)" -eq 0 ] || options=(--user --map-root-user --map-auto "${options[@]}")
     unshare "${options[@]}" "$@"
 }
 
@@ -107,6 +108,8 @@ tarball() { # build|test|wine|reader RELEASE
     exec {lock}>"$file.lock"
     flock "$lock"
     if [ ! -f "$file" ]; then
+        # mmdebstrap needs the same namespace, and would fail in its own words.
+        namespaces_allowed
         local start=$SECONDS archive
         archive=$(mirror)
         echo "Making a clean $release $kind chroot (cached as $file)" >&2

@@ -54,10 +54,15 @@ def publish_worker(site, template):
 
 
 def copy_licences(site, source_dir):
-    """The faces' licences travel with them."""
+    """The faces' licences travel with them: what the faces are, their
+    copyright notices as Debian's packages give them (the Liberation faces'
+    with its font exception), and the licences they name. The Windows
+    download carries the same files under the same names."""
     licences = site.out / "licences"
     licences.mkdir()
     shutil.copyfile(source_dir / "resources" / "fonts" / "README", licences / "Fonts.txt")
     for name, path in (("LGPL-2.1.txt", "/usr/share/common-licenses/LGPL-2.1"),
-                       ("GPL-2.txt", "/usr/share/common-licenses/GPL-2")):
+                       ("GPL-2.txt", "/usr/share/common-licenses/GPL-2"),
+                       ("Liberation fonts.txt", "/usr/share/doc/fonts-liberation/copyright"),
+                       ("Tahoma (Wine).txt", "/usr/share/doc/fonts-wine/copyright")):
         shutil.copyfile(path, licences / name)
