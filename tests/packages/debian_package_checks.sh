@@ -70,8 +70,13 @@ check_package() { # the program's package
     esac || { echo "Ombrix-Metric is not an $arch program" >&2; exit 1; }
     # Fortify protects only the calls whose buffer sizes the compiler knows,
     # and this program's few calls to such functions are not among them, so
-    # the check can only see that it was asked for (in the build log);
-    # control-flow protection is not among Debian 12's hardening flags.
+    # the check can only see that it was asked for (in the build log, below).
+    # Control-flow protection (-fcf-protection, amd64) is not among Debian
+    # 12's flags; Debian 13's hardening=+all asks for it, but no Debian 13
+    # program can carry its mark: the linker marks a program only when every
+    # object in it is marked, and the C library's start files (crt1.o,
+    # crti.o) of Debian 13 are not, so an empty main() built there with the
+    # flag is unmarked too. It too is checked as asked for, in the log.
     # (This machine's objdump cannot disassemble ARM code, so stack-clash
     # probes show as unknown there.)
     hardening-check --nofortify --nocfprotection "$program"
@@ -109,6 +114,11 @@ for release in "${releases[@]}"; do
         grep -q -- '-D_FORTIFY_SOURCE=2' "$log" || { echo "$log: no -D_FORTIFY_SOURCE=2" >&2; exit 1; }
     done
     echo "$release: fortify source asked for (-D_FORTIFY_SOURCE=2)"
+    if [ "$release" != bookworm ]; then
+        grep -q -- '-fcf-protection' build-debian/"$release"/ombrix-metric_amd64.build \
+            || { echo "$release: amd64 built without -fcf-protection" >&2; exit 1; }
+        echo "$release: control-flow protection asked for on amd64 (-fcf-protection)"
+    fi
 done
 
 second=$scratch/elsewhere/ombrix-metric
