@@ -408,11 +408,19 @@ class WebKitPage {
         await this.settle();
     }
 
-    // What a user's action set off, handled: a frame, then a task.
+    // What a user's action set off, handled: a frame, then a task. A page
+    // that gives no frame (WebKitGTK pauses frames for a page it takes for
+    // hidden, as while a window opened by the page is being mapped over it
+    // on a busy machine) is given a task after half a second instead: a
+    // frame awaited for ever hung a case.
     async settle() {
         if (await this.isGone())
             return;
-        await this.driver.executeScript("return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)))")
+        await this.driver.executeScript(`return new Promise((resolve) => {
+                const then = () => setTimeout(resolve);
+                requestAnimationFrame(then);
+                setTimeout(then, 500);
+            })`)
             .catch(() => {});
     }
 
