@@ -920,11 +920,22 @@ async function waitForVisit(page, fn, args, tries = 20) {
 }
 
 // A server that takes connections and never answers, as a stalled link does.
+// It stops taking them before it drops those it holds: a browser whose
+// connection is dropped opens another at once, and one taken after the
+// others were dropped would be held for ever, and close() with it (a case
+// hung so in WebKitGTK on a busy machine).
 async function stalledServer(port) {
     const held = [];
-    const server = createNetServer((socket) => held.push(socket));
+    let stopping = false;
+    const server = createNetServer((socket) => (stopping ? socket.destroy() : held.push(socket)));
     await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
-    return { stop: () => new Promise((resolve) => { held.forEach((socket) => socket.destroy()); server.close(resolve); }) };
+    return {
+        stop: () => new Promise((resolve) => {
+            stopping = true;
+            server.close(resolve);
+            held.forEach((socket) => socket.destroy());
+        }),
+    };
 }
 
 // What a stalled link would hold for minutes fails the case instead.
