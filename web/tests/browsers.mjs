@@ -21,6 +21,12 @@ import { freePort } from "./servers.mjs";
 const here = dirname(fileURLToPath(import.meta.url));
 export const DESKTOP = { width: 1280, height: 760, deviceScaleFactor: 1 };
 
+// What the WebKitGTK driver was last asked to do, and since when: a case that
+// hangs says it (its runner prints busyWith()).
+const activity = { what: "nothing yet", since: Date.now() };
+const doing = (what) => Object.assign(activity, { what, since: Date.now() });
+export const busyWith = () => `${activity.what}, for ${Math.round((Date.now() - activity.since) / 1000)} s`;
+
 const PUPPETEER = {
     chromium: {
         browser: "chrome",
@@ -285,6 +291,7 @@ class WebKitBrowser {
             writeFileSync(script, `(${beforeLoad})();`);
             args.push(`--user-script=${script}`);
         }
+        doing("starting a WebKitGTK session (the browser process and WebKitWebDriver's connection to it)");
         const driver = await new Builder().usingServer(service.url).withCapabilities({
             browserName: "OmbrixWebKit",
             "webkitgtk:browserOptions": { binary: "/usr/bin/python3", args },
@@ -339,6 +346,8 @@ class WebKitPage {
                 continue;
             const method = this[name];
             this[name] = async (...args) => {
+                doing(`${name}(${args.map((arg) => (typeof arg === "function" ? "a function" : JSON.stringify(arg)))
+                    .join(", ").slice(0, 120)})`);
                 await this.use();
                 return method.apply(this, args);
             };

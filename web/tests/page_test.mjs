@@ -22,7 +22,7 @@ import { tmpdir } from "node:os";
 import { createServer as createNetServer } from "node:net";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { DESKTOP, launch } from "./browsers.mjs";
+import { DESKTOP, busyWith, launch } from "./browsers.mjs";
 import { startServer } from "./servers.mjs";
 
 const listing = process.argv[2] === "--list";
@@ -1031,7 +1031,8 @@ for (const [name, run] of chosen) {
         if (await Promise.race([run().finally(() => clearTimeout(timer)), over]) === HUNG) {
             // The case is still running: nothing after it can be trusted. The
             // servers, displays and browsers end with the process.
-            console.log(`FAIL ${label}/${name}\nnot done after ${limit(name)} s`);
+            console.log(`FAIL ${label}/${name}\nnot done after ${limit(name)} s`
+                + (browserName === "webkit" ? `; the WebKitGTK driver was last at ${busyWith()}` : ""));
             process.exit(1);
         }
         console.log(`PASS ${label}/${name} (${Date.now() - start} ms)`);
