@@ -12,7 +12,7 @@
 import puppeteer from "puppeteer-core";
 import { Builder, By, Key } from "selenium-webdriver";
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, realpathSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -25,7 +25,12 @@ export const DESKTOP = { width: 1280, height: 760, deviceScaleFactor: 1 };
 // hangs says it (its runner prints busyWith()).
 const activity = { what: "nothing yet", since: Date.now() };
 const doing = (what) => Object.assign(activity, { what, since: Date.now() });
-export const busyWith = () => `${activity.what}, for ${Math.round((Date.now() - activity.since) / 1000)} s`;
+// The last loads of the session's pages, as the browser logged them: where a
+// page that never finished loading stopped.
+let lastLoads = null;
+const lastLines = (file, count) => (existsSync(file) ? readFileSync(file, "utf8").trimEnd().split("\n").slice(-count) : []);
+export const busyWith = () => `${activity.what}, for ${Math.round((Date.now() - activity.since) / 1000)} s`
+    + (lastLoads ? `; its page's last loads (seconds since the machine started):\n  ${lastLines(lastLoads, 12).join("\n  ")}` : "");
 
 const PUPPETEER = {
     chromium: {
@@ -55,6 +60,35 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // fullHinting: fonts as a desktop without a settings daemon has them (GTK's
 // fallback on a bare X server), where glyph advances are rounded to whole
 // pixels; WebKitGTK and Chromium follow it, Firefox has no such switch here.
+// Whether any process has a file open in a folder (read from /proc).
+function heldOpen(folder) {
+    const inside = `${folder}/`;
+    for (const pid of readdirSync("/proc").filter((entry) => /^\d+$/.test(entry))) {
+        let fds;
+        try {
+            fds = readdirSync(`/proc/${pid}/fd`);
+        } catch {
+            continue; // gone, or another user's
+        }
+        for (const fd of fds) {
+            try {
+                if (readlinkSync(`/proc/${pid}/fd/${fd}`).startsWith(inside))
+                    return true;
+            } catch {
+                // closed meanwhile
+            }
+        }
+    }
+    return false;
+}
+
+// A browser's profile removed once its processes have let go of it.
+export async function removeProfile(folder) {
+    if (existsSync(folder))
+        await waitFor(() => !heldOpen(realpathSync(folder)), `the browser's processes letting go of ${folder}`, 30000);
+    rmSync(folder, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+}
+
 export async function launch(name, { profile, keepProfile = false, fullHinting = false } = {}) {
     const userDataDir = profile || mkdtempSync(join(tmpdir(), `ombrix-${name}-`));
     const browser = name === "webkit"
@@ -64,11 +98,12 @@ export async function launch(name, { profile, keepProfile = false, fullHinting =
     const close = browser.close.bind(browser);
     browser.close = async () => {
         await close();
-        // WebKit's processes may still be writing the profile's caches for a
-        // moment after the session ends: the removal is tried again until
-        // the folder stays empty.
+        // WebKit's processes may still be writing the profile's caches after
+        // the session ends, for seconds on a busy machine (a removal retried
+        // for ten seconds once found the folder not empty): the profile goes
+        // once no process holds a file in it.
         if (!keepProfile)
-            rmSync(userDataDir, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+            await removeProfile(userDataDir);
     };
     return browser;
 }
@@ -280,8 +315,9 @@ class WebKitBrowser {
         const session = mkdtempSync(join(service.work, "page-"));
         const console = join(session, "console.log");
         writeFileSync(console, "");
+        lastLoads = join(session, "loads.log");
         const args = [join(here, "webkit_browser.py"), "--automation", `--size=${viewport.width}x${viewport.height}`,
-            `--data=${this.profile}`, `--console=${console}`];
+            `--data=${this.profile}`, `--console=${console}`, `--loads=${lastLoads}`];
         if (this.fullHinting)
             args.push("--hinting=full");
         if (service.scaled)

@@ -22,7 +22,7 @@ import { tmpdir } from "node:os";
 import { createServer as createNetServer } from "node:net";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { DESKTOP, busyWith, launch } from "./browsers.mjs";
+import { DESKTOP, busyWith, launch, removeProfile } from "./browsers.mjs";
 import { startServer } from "./servers.mjs";
 
 const listing = process.argv[2] === "--list";
@@ -708,7 +708,7 @@ const offlineCases = {
             await page.screenshot(join(shots, `${browserName}-offline.png`));
             await visitor.close();
         } finally {
-            rmSync(profile, { recursive: true, force: true });
+            await removeProfile(profile);
         }
     },
 
@@ -1032,7 +1032,8 @@ for (const [name, run] of chosen) {
             // The case is still running: nothing after it can be trusted. The
             // servers, displays and browsers end with the process.
             console.log(`FAIL ${label}/${name}\nnot done after ${limit(name)} s`
-                + (browserName === "webkit" ? `; the WebKitGTK driver was last at ${busyWith()}` : ""));
+                + (browserName === "webkit" ? `; the WebKitGTK driver was last at ${busyWith()}` : "")
+                + (server?.recent ? `\nnginx's last answers (seconds since 1970):\n  ${server.recent().join("\n  ")}` : ""));
             process.exit(1);
         }
         console.log(`PASS ${label}/${name} (${Date.now() - start} ms)`);

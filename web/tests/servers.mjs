@@ -7,9 +7,9 @@
 // startServer(kind, root, { nginxConf, port }) gives { at, port, stop(),
 // switchTo(dir) }: switchTo publishes another folder in root's place, as a
 // host publishes a new version; stop() ends the server and every connection
-// it has, at once.
+// it has, at once. nginx's also has recent(): its last requests answered.
 import { spawn } from "node:child_process";
-import { mkdtempSync, renameSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, renameSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -59,7 +59,8 @@ pid ${join(work, "nginx.pid")};
 error_log ${join(work, "error.log")};
 events {}
 http {
-    access_log off;
+    log_format timed '$msec connection $connection #$connection_requests "$request" $status $body_bytes_sent bytes in $request_time s';
+    access_log ${join(work, "access.log")} timed;
 ${temp}
     server {
         listen 127.0.0.1:${port};
@@ -84,6 +85,11 @@ ${temp}
     }
     return {
         kind, port, at: `http://127.0.0.1:${port}`,
+        // The last requests nginx answered, for a case that hangs to show.
+        recent: (count = 8) => {
+            const log = join(work, "access.log");
+            return existsSync(log) ? readFileSync(log, "utf8").trimEnd().split("\n").slice(-count) : [];
+        },
         switchTo: (dir) => {
             const next = join(work, "site.next");
             symlinkSync(resolve(dir), next);

@@ -10,16 +10,20 @@ and it keeps its data in a folder, so that a later session is the same
 visitor coming back (the service worker and its cache included).
 
     webkit_browser.py --automation --size=WxH [--scale=N] --data=DIR
-                      [--console=FILE] [--user-script=FILE] [--hinting=full]
+                      [--console=FILE] [--loads=FILE] [--user-script=FILE]
+                      [--hinting=full]
     webkit_browser.py --url=URL --size=WxH --data=DIR
 
 --console writes what the page logs to the console, errors included, to
-FILE; --user-script runs a script before any of the page's own; --hinting=full
+FILE; --loads writes each load of a page and of its resources, as it starts
+and ends, to FILE, which tells where a page that never finished loading
+stopped; --user-script runs a script before any of the page's own; --hinting=full
 sets the fonts as GTK sets them on an X server with no settings daemon.
 """
 import argparse
 import os
 import sys
+import time
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--automation", action="store_true")
@@ -28,6 +32,7 @@ parser.add_argument("--size", default="1280x760")
 parser.add_argument("--scale")
 parser.add_argument("--data", required=True)
 parser.add_argument("--console")
+parser.add_argument("--loads")
 parser.add_argument("--user-script")
 parser.add_argument("--hinting", choices=["slight", "full"], default="slight")
 args, _ = parser.parse_known_args()
@@ -74,6 +79,23 @@ if args.user_script:
             source.read(), WebKit2.UserContentInjectedFrames.TOP_FRAME,
             WebKit2.UserScriptInjectionTime.START, None, None))
 windows = []
+loads = open(args.loads, "a", buffering=1, encoding="utf-8") if args.loads else None
+
+
+def logged(what):
+    loads.write(f"{time.monotonic():.3f} {what}\n")
+
+
+def log_loads(view):
+    def resource(_view, res, request):
+        uri = request.get_uri()
+        logged(f"resource {uri} asked")
+        res.connect("finished", lambda _r: logged(f"resource {uri} in"))
+        res.connect("failed", lambda _r, error: logged(f"resource {uri} failed: {error.message}"))
+    view.connect("load-changed", lambda v, event: logged(f"page {v.get_uri()} {event.value_nick}"))
+    view.connect("load-failed", lambda _v, _e, uri, error: logged(f"page {uri} failed: {error.message}") or False)
+    view.connect("resource-load-started", resource)
+    view.connect("web-process-terminated", lambda _v, reason: logged(f"web process ended: {reason.value_nick}"))
 
 
 def new_view(_session=None):
@@ -81,6 +103,8 @@ def new_view(_session=None):
                                 enable_developer_extras=False)
     view = WebKit2.WebView(web_context=context, user_content_manager=content,
                            settings=settings, is_controlled_by_automation=args.automation)
+    if loads:
+        log_loads(view)
     window = Gtk.Window(title="WebKit")
     window.set_default_size(width, height)
     window.add(view)
