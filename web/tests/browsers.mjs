@@ -299,6 +299,8 @@ async function webKitDriver({ hasTouch = false, deviceScaleFactor = 1 } = {}) {
     return service;
 }
 
+const LOST_LOAD_MS = 20000;
+
 class WebKitBrowser {
     constructor(profile, fullHinting = false) {
         this.profile = profile;
@@ -311,6 +313,15 @@ class WebKitBrowser {
     // data: closing the page ends the process, and the next page on the same
     // profile is the same visitor coming back.
     async newPage(viewport = DESKTOP, { beforeLoad } = {}) {
+        const page = new WebKitPage(await this.startSession(viewport, beforeLoad));
+        page.restart = () => page.restartIn(() => this.startSession(viewport, beforeLoad));
+        this.pages.add(page);
+        page.onClose = () => this.pages.delete(page);
+        page.openTab = () => this.openTab(page);
+        return page;
+    }
+
+    async startSession(viewport, beforeLoad) {
         const service = await webKitDriver(viewport);
         const session = mkdtempSync(join(service.work, "page-"));
         const console = join(session, "console.log");
@@ -332,11 +343,10 @@ class WebKitBrowser {
             browserName: "OmbrixWebKit",
             "webkitgtk:browserOptions": { binary: "/usr/bin/python3", args },
         }).build();
-        const page = new WebKitPage(driver, console, await driver.getWindowHandle());
-        this.pages.add(page);
-        page.onClose = () => this.pages.delete(page);
-        page.openTab = () => this.openTab(page);
-        return page;
+        // A load WebKit lost is given up on after this long, rather than
+        // WebKitWebDriver's five minutes; a page here loads in a second or two.
+        await driver.manage().setTimeouts({ pageLoad: LOST_LOAD_MS });
+        return { driver, console, loads: lastLoads, handle: await driver.getWindowHandle(), profile: this.profile };
     }
 
     // A second tab beside a page, in the same browser process (a new
@@ -345,7 +355,8 @@ class WebKitBrowser {
         const driver = page.driver;
         await page.use(); // a new window is opened from a window that is open
         await driver.switchTo().newWindow("tab");
-        const tab = new WebKitPage(driver, page.consoleFile, await driver.getWindowHandle());
+        const tab = new WebKitPage({ driver, console: page.consoleFile, handle: await driver.getWindowHandle(),
+            loads: page.loadsFile, profile: page.profile });
         tab.shared = page;
         this.pages.add(tab);
         tab.onClose = () => this.pages.delete(tab);
@@ -368,17 +379,15 @@ class WebKitBrowser {
 const script = (fn, prefix = "") => `return (${fn}).apply(null, ${prefix}[...arguments])`;
 
 class WebKitPage {
-    constructor(driver, consoleFile, handle) {
-        this.driver = driver;
-        this.consoleFile = consoleFile;
-        this.handle = handle;
+    constructor({ driver, console, handle, loads, profile }) {
+        Object.assign(this, { driver, consoleFile: console, handle, loadsFile: loads, profile });
         this.problems = [];
         this.closed = false;
         this.origin = null;
         // Tabs of one session share its driver: each of a tab's commands
         // goes to its own window.
         for (const name of Object.getOwnPropertyNames(WebKitPage.prototype)) {
-            if (["constructor", "use", "close", "isGone"].includes(name))
+            if (["constructor", "use", "close", "isGone", "navigation", "restartIn"].includes(name))
                 continue;
             const method = this[name];
             this[name] = async (...args) => {
@@ -401,15 +410,62 @@ class WebKitPage {
         await waitFor(() => this.driver.executeScript("return document.readyState === 'complete'"), "the page loading");
     }
 
+    // The page sends Cross-Origin-Opener-Policy, so WebKit moves a page that
+    // comes to it from another into a new web process: it cancels the load
+    // once the answer is in, and starts it again there. On a busy machine it
+    // sometimes never starts it again (about once in two hundred loads beside
+    // processor hogs), and the browser is then stuck: WebKitWebDriver waits on
+    // that navigation, for any command, until its page-load timeout, and a
+    // new navigation times out the same. Such a load, and only such, is made
+    // again once, in a new browser process on the same profile; the server
+    // had been asked for the page alone, and the page's own code had not run.
+    async navigation(go) {
+        const loads = () => (existsSync(this.loadsFile) ? readFileSync(this.loadsFile, "utf8") : "");
+        const before = loads().length;
+        try {
+            await go();
+            await this.waitForLoad();
+        } catch (error) {
+            const since = loads().slice(before).trimEnd().split("\n");
+            const lost = since.some((line) => /failed: Load request cancelled$/.test(line))
+                && !since.some((line) => / committed$/.test(line));
+            if (!(error.name === "TimeoutError" && lost && this.restart))
+                throw error;
+            console.error(`WebKitGTK lost the load it moved to a new web process (its log:\n  ${
+                since.join("\n  ")}\n); loading the page again in a new browser process`);
+            await this.restart();
+            await go();
+            await this.waitForLoad();
+        }
+    }
+
+    // The page goes on in a new session (from startSession()), once the
+    // stuck browser's processes have ended and let go of the profile.
+    async restartIn(startSession) {
+        const stuck = this.consoleFile;
+        await Promise.race([this.driver.quit().catch(() => {}), sleep(5000)]);
+        for (const pid of readdirSync("/proc").filter((entry) => /^\d+$/.test(entry))) {
+            try {
+                if (readFileSync(`/proc/${pid}/cmdline`, "utf8").includes(`--console=${stuck}`))
+                    process.kill(Number(pid), "SIGKILL");
+            } catch {
+                // gone meanwhile
+            }
+        }
+        await waitFor(() => !heldOpen(realpathSync(this.profile)), "the stuck browser letting go of the profile", 30000);
+        const session = await startSession();
+        Object.assign(this, { driver: session.driver, consoleFile: session.console, handle: session.handle,
+            loadsFile: session.loads });
+        this.driver.current = this.handle;
+    }
+
     async goto(url) {
         this.origin = new URL(url).origin;
-        await this.driver.get(url);
-        await this.waitForLoad();
+        await this.navigation(() => this.driver.get(url));
     }
 
     async reload() {
-        await this.driver.navigate().refresh();
-        await this.waitForLoad();
+        await this.navigation(() => this.driver.navigate().refresh());
     }
 
     evaluate(fn, ...args) {
