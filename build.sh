@@ -112,10 +112,12 @@ CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user fonts-dejavu-core)
 # (Chromium, Firefox ESR, and WebKitGTK with its WebDriver and the GTK
 # bindings of the small browser the WebKit tests start, and weston, a
 # touch screen for WebKit), and nginx, which the page's cases also run
-# behind. The tests' npm packages are pinned in package-lock.json.
+# behind, and vde2, whose switch and wirefilter make the web bench's slow
+# link (checked by a test). The tests' npm packages are pinned in
+# package-lock.json.
 WEB_PACKAGES=(cmake make g++ emscripten node-acorn python3-fonttools python3-brotli fonts-wine fonts-liberation)
 WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi weston nginx
-    fonts-dejavu-core iproute2 util-linux
+    fonts-dejavu-core iproute2 util-linux vde2
     orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xvfb x11-utils openbox xdotool)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
 # GoogleTest, Wine to run the results on a private X11 desktop (and mmdebstrap
