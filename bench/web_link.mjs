@@ -80,13 +80,16 @@ export async function joinEnds(dir, { delayMs, bytesPerSecond, queueBytes = 2560
     // closes: a pipe that stays open until stop().
     const wire = spawn("wirefilter", ["-v", `${join(dir, "server")}:${join(dir, "client")}`,
         "-d", String(delayMs), "-b", String(bytesPerSecond), "-c", String(queueBytes)],
-    { stdio: ["pipe", "ignore", "inherit"] });
+    { stdio: ["pipe", "ignore", "pipe"] });
+    // Its words are shown only if it fails: it greets every start.
+    let said = "";
+    wire.stderr.on("data", (data) => { said += data; });
     let exited = false;
     const exit = new Promise((done) => wire.on("exit", () => { exited = true; done(); }));
-    wire.on("error", () => { exited = true; });
+    wire.on("error", (error) => { exited = true; said += error.message; });
     await sleep(300);
     if (exited)
-        throw new Error("wirefilter did not start (is vde2 installed?)");
+        throw new Error(`wirefilter did not start (is vde2 installed?): ${said}`);
     return {
         async stop() {
             if (!exited)

@@ -87,7 +87,7 @@ function serverFolder(dir, prefix, release, work) {
 function certificate(work) {
     execFileSync("openssl", ["req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
         "-keyout", join(work, "key.pem"), "-out", join(work, "cert.pem"), "-days", "2", "-subj", `/CN=${HOST}`,
-        "-addext", `subjectAltName=DNS:${HOST}`], { stdio: ["ignore", "ignore", "inherit"] });
+        "-addext", `subjectAltName=DNS:${HOST}`], { stdio: "pipe" });
     const key = createPublicKey(readFileSync(join(work, "cert.pem"))).export({ type: "spki", format: "der" });
     return createHash("sha256").update(key).digest("base64");
 }
@@ -157,6 +157,10 @@ function report(server, link, result, packets) {
     };
     const protocols = [...new Set(visits.flatMap((visit) => visit.protocols))].join(", ");
     console.log(`\n${server.name}; link ${link.name}: median of ${visits.length} cold visits (${protocols})`);
+    if (result.failed.length)
+        console.log(`  ${result.failed.length} failed and made again: ${result.failed.join("; ")}`);
+    if (visits.length === 0)
+        return;
     console.log("                         ms  round trips");
     console.log(`  first byte         ${cell(visits.map((v) => v.firstByte))}`);
     console.log(`  first frame        ${cell(visits.map((v) => v.frame))}`

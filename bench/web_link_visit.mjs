@@ -105,12 +105,21 @@ async function batch({ url, host, address, spki, quic, runs, roundTripMs }) {
     const browser = await launch("chromium", { args });
     try {
         const visits = [];
+        const failed = [];
         for (let i = 0; i < runs; i++) {
-            visits.push(await visit(browser, { url, roundTripMs }));
+            try {
+                visits.push(await visit(browser, { url, roundTripMs }));
+            } catch (error) {
+                // Counted and told, and the visit made again, up to as many
+                // failures as runs.
+                failed.push(String(error?.cause?.message || error?.message || error));
+                if (failed.length < runs)
+                    i--;
+            }
             // The closed context's connections close across the link.
             await sleep(500 + 2 * roundTripMs);
         }
-        return { visits };
+        return { visits, failed };
     } finally {
         await browser.close();
     }
