@@ -13,7 +13,9 @@
 #
 # Every connection starts cold: the kernel keeps no figures (round trip,
 # slow-start threshold) from the one before. OMBRIX_LINK_CONGESTION sets
-# the TCP congestion control of the end; otherwise it is the machine's.
+# the TCP congestion control of the end, one of those the machine allows a
+# namespace (net.ipv4.tcp_allowed_congestion_control); otherwise it is the
+# machine's default.
 set -eu
 switch=$1 address=$2 peer=$3
 shift 3
@@ -25,8 +27,11 @@ ip address add "$address/24" dev tap0
 ip link set dev tap0 up
 ip neighbour replace "$peer" lladdr "$(mac "$peer")" nud permanent dev tap0
 echo 1 >/proc/sys/net/ipv4/tcp_no_metrics_save
-if [ -n "${OMBRIX_LINK_CONGESTION:-}" ]; then
-    echo "$OMBRIX_LINK_CONGESTION" >/proc/sys/net/ipv4/tcp_congestion_control
+if [ -n "${OMBRIX_LINK_CONGESTION:-}" ] &&
+    ! echo "$OMBRIX_LINK_CONGESTION" 2>/dev/null >/proc/sys/net/ipv4/tcp_congestion_control; then
+    echo "A network namespace here may choose only among: $(cat /proc/sys/net/ipv4/tcp_allowed_congestion_control)," \
+        "not $OMBRIX_LINK_CONGESTION (net.ipv4.tcp_allowed_congestion_control)" >&2
+    exit 1
 fi
 # vde_switch reads a console on its standard input, and ends when it closes.
 sleep infinity | vde_switch --hub --tap tap0 --sock "$switch" >/dev/null &

@@ -18,9 +18,10 @@
 //
 // makes a link and times TCP connections across it: each takes a round
 // trip, at least twice the delay. It fails if the link does not carry them
-// or they come back sooner than the delay allows.
+// or they come back sooner than the delay allows, and is skipped (77) where
+// this user may not open /dev/net/tun.
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { closeSync, existsSync, mkdtempSync, openSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { createInterface } from "node:readline";
@@ -111,6 +112,14 @@ rl.on("line", () => { const start = performance.now();
 rl.on("close", () => process.exit(0)); console.log("ready");`;
 
 async function check(delayMs) {
+    // Each end's tap is made through /dev/net/tun, which some machines keep
+    // for root alone (Debian's own lets every user open it).
+    try {
+        closeSync(openSync("/dev/net/tun", "r+"));
+    } catch (error) {
+        console.log(`SKIP: the link's tap devices need /dev/net/tun, which ${error.code} here`);
+        process.exit(77);
+    }
     const dir = mkdtempSync(join(tmpdir(), "ombrix-link-"));
     const ends = [];
     let wire;

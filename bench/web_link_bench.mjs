@@ -177,7 +177,14 @@ function report(server, link, result, packets) {
     console.log(`  sent by the server in each round trip: ${shown}`
         + (perRound.length > 10 ? `, then ${kilobytes(rest)} in ${perRound.length - 10} more` : ""));
     console.log(`  connections: ${median(sent.map((s) => s.connections))}`);
+    const trips = (values) => (median(values) === null ? "none" : (median(values) / roundTripMs).toFixed(1));
+    summary.push(`| ${server.name} | ${link.name} | ${trips(visits.map((v) => v.firstByte))} `
+        + `| ${trips(visits.map((v) => v.frame))} | ${trips(visits.map((v) => v.calculated))} `
+        + `| ${trips(visits.map((v) => v.everyFileIn))} |`);
 }
+
+// One line for each server and link, in round trips, printed at the end.
+const summary = [];
 
 // ---- the run ----
 
@@ -244,6 +251,9 @@ try {
                 await end.close();
         }
     }
+    console.log("\nIn round trips, medians:\n\n| server | link | first byte | first frame | Calculate shows 706 "
+        + "| every file in |\n|---|---|---|---|---|---|");
+    console.log(summary.join("\n"));
 } finally {
     rmSync(work, { recursive: true, force: true });
 }
