@@ -155,7 +155,9 @@ function report(server, link, result, packets) {
         const value = median(values);
         return value === null ? "    none" : `${value.toFixed(0).padStart(6)} ms ${(value / roundTripMs).toFixed(1).padStart(5)}`;
     };
-    const protocols = [...new Set(visits.flatMap((visit) => visit.protocols))].join(", ");
+    // (An answer from the browser's memory, such as a second use of a
+    // preloaded file, has no protocol.)
+    const protocols = [...new Set(visits.flatMap((visit) => visit.protocols))].filter(Boolean).join(", ");
     console.log(`\n${server.name}; link ${link.name}: median of ${visits.length} cold visits (${protocols})`);
     if (result.failed.length)
         console.log(`  ${result.failed.length} failed and made again: ${result.failed.join("; ")}`);
@@ -176,6 +178,8 @@ function report(server, link, result, packets) {
     const rest = perRound.slice(10).reduce((sum, b) => sum + b, 0);
     console.log(`  sent by the server in each round trip: ${shown}`
         + (perRound.length > 10 ? `, then ${kilobytes(rest)} in ${perRound.length - 10} more` : ""));
+    // The service worker's copy included.
+    console.log(`  sent by the server in all: ${kilobytes(median(sent.map((s) => s.bytes.reduce((a, b) => a + b, 0))))}`);
     console.log(`  connections: ${median(sent.map((s) => s.connections))}`);
     const trips = (values) => (median(values) === null ? "none" : (median(values) / roundTripMs).toFixed(1));
     summary.push(`| ${server.name} | ${link.name} | ${trips(visits.map((v) => v.firstByte))} `
