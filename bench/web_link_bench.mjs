@@ -11,14 +11,17 @@
 //     and in round trips of the link;
 //   - the bytes the server sent in each round trip of the visit, from a
 //     capture on the server's tap (IP packets, headers included), counted
-//     from its first answer.
+//     from its first answer, and in all (the service worker's copy too);
+//   - the visit's connections;
+// and ends with one table of them all, in round trips.
 //
 //   node bench/web_link_bench.mjs SITE_DIR NGINX_DIR [RUNS]
 //
 // NGINX_DIR holds ombrix-metric.conf and ombrix-metric-http3.conf. The
 // servers: this machine's nginx (Debian 12's 1.22: HTTP/2), and Debian 13's
-// (1.26) in a clean Debian 13 chroot, over HTTP/2 and over HTTP/3 (Chromium
-// forced onto QUIC). OMBRIX_LINK_SERVERS picks some of "12 13 13-h3";
+// (1.26), installed with apt into the cached Debian 13 test chroot
+// (tools/debian/chroot.sh) at each run, over HTTP/2 and over HTTP/3
+// (Chromium forced onto QUIC). OMBRIX_LINK_SERVERS picks some of "12 13 13-h3";
 // OMBRIX_LINK_CONGESTION sets the ends' TCP congestion control.
 import { execFileSync } from "node:child_process";
 import { createHash, createPublicKey } from "node:crypto";
