@@ -55,11 +55,6 @@ const PUPPETEER = {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// A browser with a profile of its own; close() also removes the profile
-// unless it is kept for another start.
-// fullHinting: fonts as a desktop without a settings daemon has them (GTK's
-// fallback on a bare X server), where glyph advances are rounded to whole
-// pixels; WebKitGTK and Chromium follow it, Firefox has no such switch here.
 // Whether any process has a file open in a folder (read from /proc).
 function heldOpen(folder) {
     const inside = `${folder}/`;
@@ -89,11 +84,17 @@ export async function removeProfile(folder) {
     rmSync(folder, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
 }
 
-export async function launch(name, { profile, keepProfile = false, fullHinting = false } = {}) {
+// A browser with a profile of its own; close() also removes the profile
+// unless it is kept for another start.
+// fullHinting: fonts as a desktop without a settings daemon has them (GTK's
+// fallback on a bare X server), where glyph advances are rounded to whole
+// pixels; WebKitGTK and Chromium follow it, Firefox has no such switch here.
+// args: more of the browser's own switches (Chromium and Firefox).
+export async function launch(name, { profile, keepProfile = false, fullHinting = false, args = [] } = {}) {
     const userDataDir = profile || mkdtempSync(join(tmpdir(), `ombrix-${name}-`));
     const browser = name === "webkit"
         ? new WebKitBrowser(userDataDir, fullHinting)
-        : new PuppeteerBrowser(await launchPuppeteer(name, userDataDir, {}, fullHinting), name);
+        : new PuppeteerBrowser(await launchPuppeteer(name, userDataDir, {}, fullHinting, args), name);
     browser.profile = userDataDir;
     const close = browser.close.bind(browser);
     browser.close = async () => {
@@ -110,13 +111,13 @@ export async function launch(name, { profile, keepProfile = false, fullHinting =
 
 // ---- Chromium and Firefox, through puppeteer-core ----
 
-function launchPuppeteer(name, userDataDir, extraPrefsFirefox = {}, fullHinting = false) {
+function launchPuppeteer(name, userDataDir, extraPrefsFirefox = {}, fullHinting = false, args = []) {
     return puppeteer.launch({
         browser: PUPPETEER[name].browser,
         executablePath: PUPPETEER[name].executablePath,
         headless: true,
         args: PUPPETEER[name].args.map((arg) => (fullHinting && arg.startsWith("--font-render-hinting=")
-            ? "--font-render-hinting=full" : arg)),
+            ? "--font-render-hinting=full" : arg)).concat(args),
         extraPrefsFirefox: { ...PUPPETEER[name].extraPrefsFirefox, ...extraPrefsFirefox },
         userDataDir,
         protocolTimeout: 60000,
