@@ -224,6 +224,10 @@ class Dpkg:
                 with open(listing, encoding="utf-8", errors="replace") as f:
                     for line in f:
                         self.owners.setdefault(line.rstrip("\n"), package)
+        # A file named by its place under the root is known there by its path in the root.
+        root = os.path.abspath(self.root)
+        if root != "/" and os.path.abspath(path).startswith(root + "/"):
+            path = os.path.abspath(path)[len(root):]
         package = self.owners.get(path) or self.owners.get(os.path.realpath(path))
         if package is None:
             fail(f"no package in {self.root} installed {path}")
