@@ -28,6 +28,8 @@ out=${1:?usage: $0 FOLDER}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 made=()
+# Dated as the release folder is: by the last commit.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 sbom() { python3 tools/sbom/sbom.py "$@" --faces resources/fonts/faces.tsv; }
 
 # Debian: each release's chroot, in part: its dpkg database and copyright files.
