@@ -31,6 +31,11 @@ made=()
 # Dated as the release folder is: by the last commit.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 sbom() { python3 tools/sbom/sbom.py "$@" --faces resources/fonts/faces.tsv; }
+# The C++ compiler a build folder was configured with, as CMake found it.
+compiler_of() {
+    sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1 | grep . \
+        || { echo "no C++ compiler in $1's CMake files" >&2; exit 1; }
+}
 
 # Debian: each release's chroot, in part: its dpkg database and copyright files.
 for folder in "$out"/debian/*/; do
@@ -55,7 +60,7 @@ windows=("$out"/Ombrix-Metric-*-windows-x64.zip "$out"/Ombrix-Metric-*-windows-x
 if [ -f "${windows[0]}" ]; then
     # The Qt and the compiler the Windows build was configured with.
     qt=$(sed -n 's/^OMBRIX_WINDOWS_PREFIXES:[A-Z]*=//p' build-windows/CMakeCache.txt)
-    compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build-windows/CMakeCache.txt)
+    compiler=$(compiler_of build-windows)
     runtime=()
     for library in libstdc++.a libgcc.a libgcc_eh.a libwinpthread.a libmingw32.a libmsvcrt.a; do
         runtime+=(--runtime "$(readlink -f "$("$compiler" -print-file-name="$library")")")
@@ -79,7 +84,7 @@ fi
 # The web site, as its tar.
 for file in "$out"/Ombrix-Metric-*-web.tar.gz; do
     [ -f "$file" ] || continue
-    compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build-web/CMakeCache.txt)
+    compiler=$(compiler_of build-web)
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build-web/CMakeCache.txt)
     sbom web --root / --emscripten "$(dirname "$(readlink -f "$compiler")")" --site build-web/web/site \
         --version "$version" --file "$file" --copyright debian/copyright --out "$file.cdx.json"

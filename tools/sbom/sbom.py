@@ -66,14 +66,14 @@ EXCEPTIONS = {
     "gcc": "GCC-exception-3.1", "llvm": "LLVM-exception", "autoconf": "Autoconf-exception-3.0",
     "openssl": "OpenSSL-exception", "bison": "Bison-exception-2.2", "libtool": "Libtool-exception",
 }
-# CPE vendor and product of the upstream projects that have one, by Debian
-# source package (or upstream name): the version is the upstream one.
+# CPE vendor and product of the upstream projects that NVD names, by Debian
+# source package (or upstream name): the version is the upstream one. A
+# project missing here gets no CPE rather than a guessed one.
 CPE = {
     "qt6-base": ("qt", "qt"), "glibc": ("gnu", "glibc"), "zlib": ("zlib", "zlib"), "libpng1.6": ("libpng", "libpng"),
     "libpng": ("libpng", "libpng"), "freetype": ("freetype", "freetype"), "harfbuzz": ("harfbuzz_project", "harfbuzz"),
-    "pcre2": ("pcre", "pcre2"), "libjpeg-turbo": ("libjpeg-turbo", "libjpeg-turbo"), "libxcb": ("x.org", "libxcb"),
-    "musl": ("musl-libc", "musl"), "emscripten": ("emscripten", "emscripten"), "nsis": ("nsis_project", "nsis"),
-    "gcc": ("gnu", "gcc"), "mingw-w64": ("mingw-w64_project", "mingw-w64"),
+    "pcre2": ("pcre", "pcre2"), "libjpeg-turbo": ("libjpeg-turbo", "libjpeg-turbo"), "musl": ("musl-libc", "musl"),
+    "gcc-12": ("gnu", "gcc"), "gcc-14": ("gnu", "gcc"),
 }
 
 
@@ -536,7 +536,6 @@ def from_web(args):
     emscripten["type"] = "framework"
     emscripten["bom-ref"] = "emscripten"
     emscripten["description"] = "its JavaScript runtime and the system libraries it compiles in"
-    emscripten["cpe"] = cpe("emscripten", emscripten["version"])
     system = os.path.join(args.emscripten, "system/lib")
     parts = []
     musl = os.path.join(system, "libc/musl/VERSION")
@@ -561,8 +560,7 @@ def from_web(args):
         parts.append({"type": "library", "bom-ref": f"emscripten:{name}", "name": name, "version": llvm,
                       "description": f"{what}, LLVM's, as emscripten carries it",
                       "licenses": [{"expression": "Apache-2.0 WITH LLVM-exception"}],
-                      "purl": f"pkg:generic/llvm-{name}@{llvm}",
-                      "cpe": f"cpe:2.3:a:llvm:{name}:{llvm}:*:*:*:*:*:*:*"})
+                      "purl": f"pkg:generic/llvm-{name}@{llvm}"})
     emscripten["components"] = parts
     embedded = face_components(dpkg, args.faces)
     index = os.path.join(args.site, "index.html")
