@@ -138,7 +138,8 @@ WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix dpkg-dev qt6-base
     icoutils nsis unzip fonts-dejavu-core fontconfig file osslsigncode openssl git diffoscope-minimal mmdebstrap)
 
 # The release folder: reading the Windows files' signatures, signing the
-# list of downloads, and fetching the Qt source the Windows program carries.
+# list of downloads, fetching the Qt source the Windows program carries, and
+# the bills of materials (tools/sbom/, with a validator from npm).
 RELEASE_PACKAGES=(osslsigncode gnupg gpgv unzip git python3 dpkg-dev)
 
 # Installing what is missing: tools/install-packages.sh, which asks sudo
@@ -306,6 +307,9 @@ windows-unsigned)
     ;;
 release)
     install_missing "${RELEASE_PACKAGES[@]}"
+    # The bills of materials' validator, pinned in package-lock.json.
+    command -v npm >/dev/null || install_missing npm
+    npm_install
     exec tools/release-files.sh "${2:-build-release-files}"
     ;;
 web)

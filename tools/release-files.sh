@@ -15,6 +15,8 @@
 #   qt6-base-source/              the Debian source of the Qt that the
 #                                 Windows program carries (Qt's LGPL), with
 #                                 how it was configured and built
+#   NAME.cdx.json                 each download's bill of materials
+#                                 (tools/sbom/release-boms.sh)
 #
 # The OpenPGP key, from the settings:
 #   OMBRIX_RELEASE_GNUPGHOME         a GnuPG home holding the release key, or
@@ -103,6 +105,13 @@ if ls "$out"/Ombrix-Metric-*-windows-x64.zip >/dev/null 2>&1; then
     cp -p tools/windows/build-qt.sh tools/windows/qt-configure-options cmake/mingw-w64-x86_64.cmake \
         dist/windows/qt-source.txt "$out/qt6-base-source/"
 fi
+
+# What is in each download, as CycloneDX 1.6 JSON beside it (NAME.cdx.json),
+# made from what its build used and checked against the schema.
+step "The bills of materials"
+start=$SECONDS
+tools/sbom/release-boms.sh "$out"
+echo "--- the bills of materials took $((SECONDS - start)) s" >&2
 
 files=$(cd "$out" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ -n "$files" ] || fail "nothing to release: build the downloads first"

@@ -23,7 +23,7 @@ from site_maker.faces import publish_faces  # noqa: E402
 from site_maker.forms import geometry, load_forms, program_faces  # noqa: E402
 from site_maker.markup import DESCRIPTION, index_html, serving  # noqa: E402
 from site_maker.nginx import nginx_conf  # noqa: E402
-from site_maker.publish import Site, copy_licences, publish_manifest, publish_worker  # noqa: E402
+from site_maker.publish import Site, copy_licences, publish_manifest, publish_security_txt, publish_worker  # noqa: E402
 from site_maker.styles import layout_media, style_sheet, with_media  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
@@ -73,6 +73,7 @@ def main(source_dir, calc_mjs, out, mark=None):
     publish_manifest(site, (HERE / "manifest.webmanifest.in").read_text(), DESCRIPTION)
     version = publish_worker(site, (HERE / "service_worker.js").read_text())
     copy_licences(site, source_dir)
+    publish_security_txt(site, source_dir)
 
     (out.parent / "form-geometry.json").write_text(json.dumps(geometry(forms), indent=1) + "\n")
     # How to serve it with nginx, beside the site.

@@ -539,7 +539,7 @@ def main(source, build, ctest="ctest"):
     def exists(path):
         return not path.startswith("/") and any(source.glob(path.rstrip("/")))
 
-    docs = [source / "README.md", source / "CONTRIBUTING.md", *sorted((source / "docs").glob("*.md")),
+    docs = [source / "README.md", source / "CONTRIBUTING.md", source / "SECURITY.md", *sorted((source / "docs").glob("*.md")),
             source / "bench" / "README.md"]
     found = [f"{doc.relative_to(source)}:{line}: {fault}"
              for doc in docs

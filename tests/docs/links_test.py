@@ -54,7 +54,7 @@ def faults(source, doc):
 
 def main(source):
     source = Path(source).resolve()
-    docs = [source / "README.md", source / "CONTRIBUTING.md", source / "CHANGELOG.md",
+    docs = [source / "README.md", source / "CONTRIBUTING.md", source / "SECURITY.md", source / "CHANGELOG.md",
             *sorted((source / "docs").glob("*.md")), source / "bench" / "README.md"]
     failed = False
     for doc in docs:

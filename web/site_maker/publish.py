@@ -1,10 +1,13 @@
 """The site's files, named by a hash of their contents, so that a page only
 ever asks for the files of its own version; index.html, the service worker
 and the manifest keep their names."""
+import datetime
 import hashlib
 import json
+import os
 import re
 import shutil
+import subprocess
 
 
 def digest(data):
@@ -66,3 +69,30 @@ def copy_licences(site, source_dir):
                        ("Liberation fonts.txt", "/usr/share/doc/fonts-liberation/copyright"),
                        ("Tahoma (Wine).txt", "/usr/share/doc/fonts-wine/copyright")):
         shutil.copyfile(path, licences / name)
+
+
+# How to report a vulnerability, as RFC 9116 has a site say it: where to
+# write (SECURITY.md says what happens then) and until when this is true.
+SECURITY_CONTACT = "mailto:security@kestrova.example"
+
+
+def security_txt(commit_time):
+    """/.well-known/security.txt: it expires a year after the commit the
+    site is built from, so a site left unrebuilt for a year says it no
+    longer vouches for its contact."""
+    expires = datetime.datetime.fromtimestamp(commit_time, datetime.timezone.utc) + datetime.timedelta(days=365)
+    return (f"# How to report a vulnerability in Ombrix-Metric: see SECURITY.md in its source.\n"
+            f"Contact: {SECURITY_CONTACT}\n"
+            f"Expires: {expires.strftime('%Y-%m-%dT%H:%M:%SZ')}\n"
+            f"Preferred-Languages: en\n")
+
+
+def publish_security_txt(site, source_dir):
+    """Written under its fixed name, outside the service worker's list."""
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    if epoch is None:
+        epoch = subprocess.run(["git", "-C", str(source_dir), "log", "-1", "--format=%ct"],
+                               capture_output=True, text=True, check=True).stdout.strip()
+    folder = site.out / ".well-known"
+    folder.mkdir()
+    (folder / "security.txt").write_text(security_txt(int(epoch)))

@@ -86,6 +86,13 @@ try {
                 say("not the file's bytes");
         }
     }
+    // How to report a vulnerability (RFC 9116): its two required fields,
+    // and a date it expires that is still to come.
+    const security = await get(`${server.at}/.well-known/security.txt`, false);
+    const text = security.body.toString();
+    const expires = Date.parse((text.match(/^Expires: (\S+)$/m) || [])[1]);
+    if (security.status !== 200 || !/^Contact: \S+$/m.test(text) || !(expires > Date.now()))
+        wrong.push(`/.well-known/security.txt: status ${security.status}, no Contact or an Expires passed: ${text}`);
     const missing = await get(`${server.at}/no-such-file.js`, false);
     if (missing.status !== 404)
         wrong.push(`a missing file: status ${missing.status}`);
