@@ -207,6 +207,29 @@ const cases = {
         await page.close();
     },
 
+    async ATypedCharacterIsDrawnInTheEntrysFace() {
+        // The page carries of each face only what the first frame shows; a
+        // character typed past that cut comes from the rest of the face,
+        // and is drawn in it, not in a fallback.
+        const page = await open();
+        const family = await page.evaluate(() => getComputedStyle(document.getElementById("txtLength")).fontFamily);
+        // The entry's face's cuts, with whether each is loaded.
+        const rest = () => page.evaluate((family) => [...document.fonts]
+            .filter((face) => `"${face.family.replace(/"/g, "")}"` === family || face.family === family)
+            .map((face) => ({ range: face.unicodeRange, status: face.status })), family);
+        const before = await rest();
+        await setEntry(page, "txtLength", "7z!");
+        await page.waitForFunction(() => document.fonts.ready.then(() => document.fonts.check(
+            `${getComputedStyle(document.getElementById("txtLength")).font}`, "7z!")), { timeout: SETTLE_MS }).catch(() => {});
+        const after = await rest();
+        const loaded = await page.evaluate(() => document.fonts.check(getComputedStyle(document.getElementById("txtLength")).font, "7z!"));
+        check(before.length === 2 && before.some((face) => face.status !== "loaded"),
+            `the entry's face ${family} is not in two cuts, one not yet loaded: ${JSON.stringify(before)}`);
+        check(loaded && after.every((face) => face.status === "loaded"),
+            `after typing "7z!", the entry's face ${family} is not drawn whole: ${JSON.stringify(after)}`);
+        await done(page);
+    },
+
     async ResetPutsTheStartValuesBack() {
         const page = await open();
         await setEntry(page, "txtLength", "4");
@@ -962,6 +985,8 @@ const chromiumCases = {
         const visitor = await launch(browserName);
         try {
             const page = await visitor.newPage(DESKTOP, { beforeLoad: () => {
+                window.violations = [];
+                document.addEventListener("securitypolicyviolation", (event) => window.violations.push(event.violatedDirective));
                 const tick = () => {
                     const button = document.getElementById("cmdCalcLoad");
                     if (button)
@@ -976,7 +1001,12 @@ const chromiumCases = {
                 by: request.initiator()?.type, from: request.initiator()?.url ?? "" }));
             await page.goto(`${at}/`);
             await page.waitForFunction(() => document.getElementById("lblLoad").value !== "", { timeout: SETTLE_MS });
+            // The page's policy names its own script and styles by their
+            // hashes, and nothing of it was refused.
+            const violations = await page.evaluate(() => window.violations);
+            check(violations.length === 0, `refused by the page's policy: ${violations}`);
             const source = readFileSync(join(buildDir, "site", "index.html"), "utf8");
+            check(!source.includes("unsafe-inline"), "the page's policy allows any inline script or style");
             const before = asked.filter((request) => request.path.startsWith("/") && request.path !== "/");
             const chained = before.filter((request) => !source.includes(`"${request.path.slice(1)}"`)
                 || /\.(m?js|css|wasm)$/.test(new URL(request.from || at).pathname));
