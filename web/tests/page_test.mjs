@@ -980,8 +980,10 @@ const chromiumCases = {
         // only by reading another file, as the module's wasm once was, and
         // none of them asked for before the page has come); and once the
         // service worker has kept the page, no file was sent twice.
+        // What was sent is told by the test server (behind nginx, only what
+        // was asked for is checked).
         const sent = [];
-        const { at, stop } = await startServer("node", join(buildDir, "site"), { onSent: (path) => sent.push(path) });
+        const { at, stop } = await startServer(serverKind, join(buildDir, "site"), { nginxConf, onSent: (path) => sent.push(path) });
         const visitor = await launch(browserName);
         try {
             const page = await visitor.newPage(DESKTOP, { beforeLoad: () => {
