@@ -54,6 +54,11 @@
 #   ./build.sh web-trace [RUNS]
 #                      where that first frame's time goes, phase by phase,
 #                      from Chromium's performance traces
+#   ./build.sh web-bench-link [RUNS]
+#                      cold first visits in Chromium over a slow link with a
+#                      real delay (round trips of 50 and 600 ms, 2 Mbit/s and
+#                      512 kbit/s), behind Debian 12's nginx and Debian 13's
+#                      (in a chroot) over HTTP/2 and HTTP/3 (5 runs each)
 #
 # Each command first installs the Debian packages it needs that are missing.
 set -euo pipefail
@@ -113,10 +118,17 @@ CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user fonts-dejavu-core)
 # (Chromium, Firefox ESR, and WebKitGTK with its WebDriver and the GTK
 # bindings of the small browser the WebKit tests start, and weston, a
 # touch screen for WebKit), and nginx, which the page's cases also run
-# behind. The tests' npm packages are pinned in package-lock.json.
+# behind, and vde2, whose switch and wirefilter make the web bench's slow
+# link (checked by a test). The tests' npm packages are pinned in
+# package-lock.json.
 WEB_PACKAGES=(cmake make g++ emscripten node-acorn node-terser python3-fonttools python3-brotli fonts-wine fonts-liberation)
+# The web bench's slow link: vde2's switch and wirefilter between two
+# network namespaces, tcpdump on the server's end, nginx and a certificate
+# made with openssl; Debian 13's nginx comes in a chroot, which mmdebstrap
+# makes.
+WEB_LINK_BENCH_PACKAGES=(chromium nginx openssl vde2 tcpdump iproute2 util-linux mmdebstrap)
 WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi weston nginx
-    fonts-dejavu-core iproute2 util-linux
+    fonts-dejavu-core iproute2 util-linux vde2
     orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xvfb x11-utils openbox xdotool)
 # The Windows build: the cross compiler, Debian's own sources of Qt and
 # GoogleTest, Wine to run the results on a private X11 desktop (and mmdebstrap
@@ -325,6 +337,13 @@ web-trace)
     npm_install
     exec node bench/web_trace.mjs "$PWD/build-web/web/site" "$PWD/build-web/web/static-window" "${2:-9}"
     ;;
+web-bench-link)
+    install_missing "${WEB_LINK_BENCH_PACKAGES[@]}"
+    command -v npm >/dev/null || install_missing npm
+    build_site OFF
+    npm_install
+    exec node bench/web_link_bench.mjs "$PWD/build-web/web/site" "$PWD/build-web/web/nginx" "${2:-5}"
+    ;;
 serve)
     build_site OFF
     exec node web/serve.mjs "$PWD/build-web/web/site" "${2:-8080}"
@@ -339,7 +358,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|chroots|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench [RUNS]|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]" >&2
+    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|chroots|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench [RUNS]|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]|web-bench-link [RUNS]" >&2
     exit 2
     ;;
 esac

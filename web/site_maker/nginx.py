@@ -7,7 +7,11 @@ site's folder, for a host (or virtual host) of the site's own:
         listen 443 ssl; server_name ...; ssl_certificate ...;
         root /var/www/ombrix-metric;
         include snippets/ombrix-metric.conf;
+        include snippets/ombrix-metric-http3.conf;   # nginx 1.25 and later
     }
+
+The second file (web/nginx-http3.conf, copied beside the first by the
+build) adds HTTP/3 where nginx has it.
 """
 
 
@@ -29,14 +33,14 @@ def nginx_conf(serving):
     headers = [("Content-Security-Policy", policy), *serving["headers"].items()]
 
     def location(match, cache):
-        lines = [f"location {match} {{"]
-        # add_header in a location replaces every one inherited: all of them
-        # are given in each, for every answer (always), errors included.
-        lines += [f"    add_header {name} {quoted(value)} always;" for name, value in headers]
-        lines.append(f"    add_header Cache-Control {quoted(serving['cacheControl'][cache])} always;")
-        lines.append("    try_files $uri $uri/ =404;")
-        lines.append("}")
-        return lines
+        # Only the caching differs between the two: a variable the headers
+        # above read. A location with an add_header of its own would drop
+        # every one given outside it, those of the site's server block too
+        # (such as HTTP/3's Alt-Svc).
+        return [f"location {match} {{",
+                f"    set $ombrix_cache_control {quoted(serving['cacheControl'][cache])};",
+                "    try_files $uri $uri/ =404;",
+                "}"]
 
     lines = [
         "# Ombrix-Metric's web edition for nginx: include this file in the server",
@@ -57,6 +61,11 @@ def nginx_conf(serving):
         "gzip_min_length 1;",
         "gzip_vary on;",
         f"gzip_types {' '.join(compressed)};",
+        "",
+        "# For every answer (always), errors included. They add to the headers",
+        "# the server block gives itself.",
+        *[f"add_header {name} {quoted(value)} always;" for name, value in headers],
+        "add_header Cache-Control $ombrix_cache_control always;",
         "",
         "# The page, its service worker and manifest: asked again at every visit.",
         *location("/", "other"),

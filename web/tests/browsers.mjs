@@ -55,11 +55,12 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // fullHinting: fonts as a desktop without a settings daemon has them (GTK's
 // fallback on a bare X server), where glyph advances are rounded to whole
 // pixels; WebKitGTK and Chromium follow it, Firefox has no such switch here.
-export async function launch(name, { profile, keepProfile = false, fullHinting = false } = {}) {
+// args: more of the browser's own switches (Chromium and Firefox).
+export async function launch(name, { profile, keepProfile = false, fullHinting = false, args = [] } = {}) {
     const userDataDir = profile || mkdtempSync(join(tmpdir(), `ombrix-${name}-`));
     const browser = name === "webkit"
         ? new WebKitBrowser(userDataDir, fullHinting)
-        : new PuppeteerBrowser(await launchPuppeteer(name, userDataDir, {}, fullHinting), name);
+        : new PuppeteerBrowser(await launchPuppeteer(name, userDataDir, {}, fullHinting, args), name);
     browser.profile = userDataDir;
     const close = browser.close.bind(browser);
     browser.close = async () => {
@@ -75,13 +76,13 @@ export async function launch(name, { profile, keepProfile = false, fullHinting =
 
 // ---- Chromium and Firefox, through puppeteer-core ----
 
-function launchPuppeteer(name, userDataDir, extraPrefsFirefox = {}, fullHinting = false) {
+function launchPuppeteer(name, userDataDir, extraPrefsFirefox = {}, fullHinting = false, args = []) {
     return puppeteer.launch({
         browser: PUPPETEER[name].browser,
         executablePath: PUPPETEER[name].executablePath,
         headless: true,
         args: PUPPETEER[name].args.map((arg) => (fullHinting && arg.startsWith("--font-render-hinting=")
-            ? "--font-render-hinting=full" : arg)),
+            ? "--font-render-hinting=full" : arg)).concat(args),
         extraPrefsFirefox: { ...PUPPETEER[name].extraPrefsFirefox, ...extraPrefsFirefox },
         userDataDir,
         protocolTimeout: 60000,
