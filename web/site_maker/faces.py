@@ -67,8 +67,8 @@ def characters_shown(forms, faces):
 
 def characters_first_shown(forms, faces, start):
     """Each face's characters in the main window's first frame: its caption,
-    its texts and the values it opens with; and the digits of the result, so
-    that Calculate's figure needs no file but the module."""
+    its texts and the values it opens with. (The result's figure is drawn
+    from the rest of its face, which the page asks for beside the module.)"""
     form = forms["main"][0]
     shown = {face.family: set() for face in faces}
     shown[face_role(faces, "bold")] |= set(form.text("windowTitle"))
@@ -79,8 +79,6 @@ def characters_first_shown(forms, faces, start):
         value = start.get(w.name)
         if isinstance(value, str):
             shown[face] |= set(value)
-        if w.text("accessibleDescription"):
-            shown[face] |= set("0123456789")
     return shown
 
 

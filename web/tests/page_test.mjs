@@ -210,23 +210,24 @@ const cases = {
     async ATypedCharacterIsDrawnInTheEntrysFace() {
         // The page carries of each face only what the first frame shows; a
         // character typed past that cut comes from the rest of the face,
-        // and is drawn in it, not in a fallback.
+        // and is drawn in it, not in a fallback: some cut of the entry's
+        // face covers it, and is loaded once it is typed.
         const page = await open();
-        const family = await page.evaluate(() => getComputedStyle(document.getElementById("txtLength")).fontFamily);
-        // The entry's face's cuts, with whether each is loaded.
-        const rest = () => page.evaluate((family) => [...document.fonts]
-            .filter((face) => `"${face.family.replace(/"/g, "")}"` === family || face.family === family)
-            .map((face) => ({ range: face.unicodeRange, status: face.status })), family);
-        const before = await rest();
-        await setEntry(page, "txtLength", "7z!");
-        await page.waitForFunction(() => document.fonts.ready.then(() => document.fonts.check(
-            `${getComputedStyle(document.getElementById("txtLength")).font}`, "7z!")), { timeout: SETTLE_MS }).catch(() => {});
-        const after = await rest();
-        const loaded = await page.evaluate(() => document.fonts.check(getComputedStyle(document.getElementById("txtLength")).font, "7z!"));
-        check(before.length === 2 && before.some((face) => face.status !== "loaded"),
-            `the entry's face ${family} is not in two cuts, one not yet loaded: ${JSON.stringify(before)}`);
-        check(loaded && after.every((face) => face.status === "loaded"),
-            `after typing "7z!", the entry's face ${family} is not drawn whole: ${JSON.stringify(after)}`);
+        const typed = "7z!";
+        await setEntry(page, "txtLength", typed);
+        await page.waitForFunction(() => document.fonts.ready.then(() => true), { timeout: SETTLE_MS });
+        const drawn = await page.evaluate((typed) => {
+            const family = getComputedStyle(document.getElementById("txtLength")).fontFamily.replace(/"/g, "");
+            const cuts = [...document.fonts].filter((face) => face.family.replace(/"/g, "") === family);
+            const covers = (face, c) => face.unicodeRange.split(",").some((range) => {
+                const [from, to = from] = range.trim().replace(/^U\+/i, "").split("-").map((hex) => parseInt(hex, 16));
+                return from <= c.codePointAt(0) && c.codePointAt(0) <= to;
+            });
+            return { family, cuts: cuts.length,
+                wrong: [...typed].filter((c) => !cuts.some((face) => covers(face, c) && face.status === "loaded")) };
+        }, typed);
+        check(drawn.cuts === 2, `the entry's face ${drawn.family} is in ${drawn.cuts} cuts, not two`);
+        check(drawn.wrong.length === 0, `typed "${typed}": no loaded cut of ${drawn.family} draws "${drawn.wrong.join("")}"`);
         await done(page);
     },
 
@@ -1015,6 +1016,9 @@ const chromiumCases = {
             check(chained.length === 0, `asked for by another file, not named by the page: ${JSON.stringify(chained)}`);
             const needed = before.filter((request) => /\.(mjs|wasm)$/.test(request.path)).length;
             check(needed === 2, `the module and its wasm were not both asked for by the page: ${JSON.stringify(before)}`);
+            const askedTwice = before.filter((request, at) => /\.(mjs|wasm|woff2)$/.test(request.path)
+                && before.findIndex((other) => other.path === request.path) !== at);
+            check(askedTwice.length === 0, `asked for twice (a preload not used): ${JSON.stringify(askedTwice)}`);
             const logo = before.filter((request) => request.path.includes("logo"));
             check(logo.length === 0, `the About window's logo was asked for before About opened: ${JSON.stringify(logo)}`);
             await kept(page);
