@@ -83,6 +83,15 @@ def with_media(text, media):
     return text
 
 
+def compact(css):
+    """The style without the blanks that mean nothing: about 150 bytes fewer
+    in the first flight. (A blank before a colon can be a descendant
+    combinator, ".client :focus-visible", and is kept.)"""
+    css = re.sub(r"\s+", " ", css)
+    css = re.sub(r"\s*([{};,])\s*", r"\1", css)
+    return re.sub(r":\s+", ":", css)
+
+
 def style_sheet(page_css, forms, faces, font_faces, start, media, mark=None):
     """The page's style, in two sheets that the page carries in itself: the
     first frame's (the page's own rules, the first cut of each face and the
@@ -110,8 +119,8 @@ def style_sheet(page_css, forms, faces, font_faces, start, media, mark=None):
         page_css = page_css.replace(f"@{role.upper()}_FACE@", f'"{face_role(faces, role)}"')
     # The page's rules' comments are for their readers, not the first flight.
     page_css = re.sub(r"/\*.*?\*/\n?", "", page_css, flags=re.S)
-    first_style = with_media(page_css + "\n".join(first) + "\n", media)
-    rest_style = with_media("\n".join(rest) + "\n", media)
+    first_style = compact(with_media(page_css + "\n".join(first) + "\n", media))
+    rest_style = compact(with_media("\n".join(rest) + "\n", media))
     if mark:
         first_style += f"/* {mark} */\n"
     return first_style, rest_style
