@@ -66,10 +66,22 @@ export async function launch(name, { profile, keepProfile = false, fullHinting =
     browser.close = async () => {
         await close();
         // WebKit's processes may still be writing the profile's caches for a
-        // moment after the session ends: the removal is tried again until
-        // the folder stays empty.
-        if (!keepProfile)
-            rmSync(userDataDir, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+        // while after the session ends (a service worker still keeping the
+        // page's files: more than 10 s on a machine under a load of 35): the
+        // removal is tried again until the folder stays empty, for up to a
+        // minute.
+        if (keepProfile)
+            return;
+        for (const end = Date.now() + 60000; ;) {
+            try {
+                rmSync(userDataDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 50 });
+                return;
+            } catch (error) {
+                if (Date.now() > end)
+                    throw error;
+                await sleep(500);
+            }
+        }
     };
     return browser;
 }
