@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages, judged as Debian judges them: the installed files
 # through their validators; the packages of Debian 12 and 13 for amd64, arm64
-# and armhf built in clean chroots of each release (tools/debian/package.sh);
+# and armhf built by sbuild from clean chroots of each release
+# (tools/debian/package.sh), every compiler call in its log hardened (blhc);
 # each one of its architecture, hardened, stripped, with no run path, its
 # debug symbols under its build id (and read by gdb, for amd64); a second
 # build of each release's packages from a clone at another path, byte for
@@ -70,7 +71,8 @@ check_package() { # the program's package
     esac || { echo "Ombrix-Metric is not an $arch program" >&2; exit 1; }
     # Fortify protects only the calls whose buffer sizes the compiler knows,
     # and this program's few calls to such functions are not among them, so
-    # the check can only see that it was asked for (in the build log, below).
+    # the check can only see that it was asked for (blhc, on the build log,
+    # below).
     # Control-flow protection (-fcf-protection, amd64) is not among Debian
     # 12's flags; Debian 13's hardening=+all asks for it, but no Debian 13
     # program can carry its mark: the linker marks a program only when every
@@ -108,12 +110,25 @@ for release in "${releases[@]}"; do
     for deb in build-debian/"$release"/ombrix-metric_*.deb; do
         check_package "$deb"
     done
-    # Asked for: the fortify flag appears in each build's log (at least once;
-    # not every compiler call is checked).
+    # What every compiler and linker call of each build was given, read from
+    # sbuild's log by blhc: the release's hardening flags (stack protector,
+    # fortify, format checks, read-only relocations, immediate binding, PIE)
+    # on each one. Two kinds of line are not compiler calls of the program:
+    # CMake's progress lines ("Building CXX object ..."), which parallel make
+    # prints apart from the command they announce (blhc would take them for
+    # a quiet build; a quiet build has no compiler calls at all in the log,
+    # which blhc fails on by itself), and the compiler asked for its
+    # predefined macros (-dM -E) by CMake's AUTOMOC, for moc.
     for log in build-debian/"$release"/*.build; do
-        grep -q -- '-D_FORTIFY_SOURCE=2' "$log" || { echo "$log: no -D_FORTIFY_SOURCE=2" >&2; exit 1; }
+        blhc --debian --line-numbers \
+            --ignore-line '\[ *\d+%\] Building CXX object .*' \
+            --ignore-line '\S*[gc]\+\+(-\d+)? (-std=\S+ )?-dM -E -c \S*/CMakeCXXCompilerABI\.cpp .*' \
+            "$log" || { echo "blhc: $log: flags missing (above)" >&2; exit 1; }
+        echo "blhc: $(basename "$log"): every compiler call hardened"
     done
-    echo "$release: fortify source asked for (-D_FORTIFY_SOURCE=2)"
+    # Debian 12's blhc knows nothing of control-flow protection, which
+    # Debian 13's hardening=+all asks for on amd64: it is looked for in the
+    # log.
     if [ "$release" != bookworm ]; then
         grep -q -- '-fcf-protection' build-debian/"$release"/ombrix-metric_amd64.build \
             || { echo "$release: amd64 built without -fcf-protection" >&2; exit 1; }
@@ -124,8 +139,11 @@ done
 second=$scratch/elsewhere/ombrix-metric
 git clone -q . "$second"
 for release in "${releases[@]}"; do
-    step "Reproducible: the $release packages built again, from a clone at another path"
-    timed "the second $release build" "$second/tools/debian/package.sh" "$release" >/dev/null
+    # Another build path and another time zone (UTC+14), two of reprotest's
+    # variations; sbuild fixes the others (dpkg-buildpackage sets the umask
+    # and the locale, and the changelog the date, SOURCE_DATE_EPOCH).
+    step "Reproducible: the $release packages built again, from a clone at another path, in another time zone"
+    OMBRIX_BUILD_TZ='<+14>-14' timed "the second $release build" "$second/tools/debian/package.sh" "$release" >/dev/null
     for file in build-debian/"$release"/*.deb build-debian/"$release"/*.dsc build-debian/"$release"/*.tar.xz; do
         other=$second/$file
         if ! cmp "$file" "$other"; then
