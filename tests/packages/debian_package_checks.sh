@@ -136,14 +136,60 @@ for release in "${releases[@]}"; do
     fi
 done
 
+# The second build, for reproducibility, runs in the background on the
+# processor time the checks below leave idle (tools/idle-priority.sh): they
+# wait on the archive, on the desktops they start and on Orca more than they
+# compute. Job control gives it a process group of its own, which goes with
+# the checks if they fail.
 second=$scratch/elsewhere/ombrix-metric
 git clone -q . "$second"
+second_builds() {
+    local release start
+    for release in "${releases[@]}"; do
+        # Another build path and another time zone (UTC+14), two of
+        # reprotest's variations; sbuild fixes the others (dpkg-buildpackage
+        # sets the umask and the locale, the changelog the date,
+        # SOURCE_DATE_EPOCH).
+        start=$SECONDS
+        OMBRIX_BUILD_TZ='<+14>-14' "$second/tools/debian/package.sh" "$release" >/dev/null \
+            || { echo "the second $release build failed" >&2; return 1; }
+        echo "--- the second $release build took $((SECONDS - start)) s (in the background)"
+    done
+}
+set -m
+tools/idle-priority.sh bash -c "$(declare -f second_builds); releases=(${releases[*]}); second=$second; second_builds" \
+    >"$scratch/second-builds.log" 2>&1 &
+second_pid=$!
+set +m
+trap 'kill -- -"$second_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
+step "The signed repository"
+tools/debian/repository.sh
+
 for release in "${releases[@]}"; do
-    # Another build path and another time zone (UTC+14), two of reprotest's
-    # variations; sbuild fixes the others (dpkg-buildpackage sets the umask
-    # and the locale, and the changelog the date, SOURCE_DATE_EPOCH).
-    step "Reproducible: the $release packages built again, from a clone at another path, in another time zone"
-    OMBRIX_BUILD_TZ='<+14>-14' timed "the second $release build" "$second/tools/debian/package.sh" "$release" >/dev/null
+    tarball=$(timed "the $release test chroot" tools/debian/chroot.sh tarball test "$release")
+    step "Debian $release: the installed program's tests (debian/tests), by autopkgtest"
+    # The packages as built, in a clean system of the release (the test
+    # chroot, unpacked by autopkgtest-virt-unshare, with the archive's
+    # package lists, -U); the tests from the source package itself. Debian
+    # 12's Orca reads the program in the suite's own screen-reader tests.
+    tests=$scratch/tests-$release
+    dpkg-source -q -x build-debian/"$release"/ombrix-metric_*.dsc "$tests"
+    only=()
+    [ "$release" != bookworm ] || only=(--skip-test screen-reader)
+    rm -rf build-debian/autopkgtest-"$release"
+    timed "autopkgtest on $release" autopkgtest -q -U "${only[@]}" -o build-debian/autopkgtest-"$release" \
+        build-debian/"$release"/ombrix-metric_*_amd64.deb "$tests/" -- unshare -t "$tarball" \
+        || { echo "autopkgtest on $release failed (its summary above; its logs in build-debian/autopkgtest-$release)" >&2; exit 1; }
+    rm -rf "$tests"
+    step "Debian $release as a user has it: lintian, the repository, apt, the program"
+    timed "the $release checks" tools/debian/chroot.sh run "$tarball" tests/packages/repository_checks.sh "$release"
+done
+
+step "Reproducible: each release's packages built again, from a clone at another path, in another time zone"
+timed "waiting for the second builds" wait "$second_pid" || { cat "$scratch/second-builds.log"; exit 1; }
+cat "$scratch/second-builds.log"
+for release in "${releases[@]}"; do
     for file in build-debian/"$release"/*.deb build-debian/"$release"/*.dsc build-debian/"$release"/*.tar.xz; do
         other=$second/$file
         if ! cmp "$file" "$other"; then
@@ -154,12 +200,3 @@ for release in "${releases[@]}"; do
     done
 done
 rm -rf "$second"
-
-step "The signed repository"
-tools/debian/repository.sh
-
-for release in "${releases[@]}"; do
-    step "Debian $release as a user has it: lintian, the repository, apt, the program"
-    tarball=$(timed "the $release test chroot" tools/debian/chroot.sh tarball test "$release")
-    timed "the $release checks" tools/debian/chroot.sh run "$tarball" tests/packages/repository_checks.sh "$release"
-done
