@@ -98,7 +98,9 @@ TEST_PACKAGES=(xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme q
 # not from this machine. The repository is reprepro's, signed with gpg.
 PACKAGE_PACKAGES=(dpkg-dev git python3 mmdebstrap sbuild uidmap)
 REPOSITORY_PACKAGES=(reprepro gnupg)
-CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file devscripts blhc diffoscope-minimal gdb binutils
+# The checks also read the build logs with blhc, and run the package's own
+# tests with autopkgtest.
+CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file devscripts blhc autopkgtest diffoscope-minimal gdb binutils
     imagemagick "${REPOSITORY_PACKAGES[@]}")
 # The benchmark also runs with the Qt packages an ordinary desktop has.
 BENCH_PACKAGES=(libx11-dev libxdamage-dev libxext-dev dbus-daemon xvfb weston qt6-gtk-platformtheme libqt6svg6 qt6-wayland qt6ct)
