@@ -20,10 +20,11 @@ JOBS=$(nproc)
 releases=(${OMBRIX_RELEASES:-bookworm trixie})
 
 step() { printf '\n=== %s\n' "$*"; }
-timed() { # what, command...
-    local start=$SECONDS
-    "${@:2}"
+timed() { # what, command...: the command's status
+    local start=$SECONDS status=0
+    "${@:2}" || status=$?
     echo "--- $1 took $((SECONDS - start)) s" >&2
+    return "$status"
 }
 
 # What the checks unpack or build on the side goes in here, and goes with it
