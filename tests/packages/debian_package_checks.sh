@@ -48,6 +48,34 @@ for release in "${releases[@]}"; do
     timed "the $release packages" tools/debian/package.sh "$release"
 done
 
+# The second build, for reproducibility, runs in the background on the
+# processor time the checks below leave idle (tools/idle-priority.sh): they
+# wait on the archive, on the desktops they start and on Orca more than they
+# compute. It starts as soon as the first builds are done. Job control
+# gives it a process group of its own, which goes with the checks if they
+# fail.
+second=$scratch/elsewhere/ombrix-metric
+git clone -q . "$second"
+second_builds() {
+    local release start
+    for release in "${releases[@]}"; do
+        # Another build path and another time zone (UTC+14), two of
+        # reprotest's variations; sbuild fixes the others (dpkg-buildpackage
+        # sets the umask and the locale, the changelog the date,
+        # SOURCE_DATE_EPOCH).
+        start=$SECONDS
+        OMBRIX_BUILD_TZ='<+14>-14' "$second/tools/debian/package.sh" "$release" >/dev/null \
+            || { echo "the second $release build failed" >&2; return 1; }
+        echo "--- the second $release build took $((SECONDS - start)) s (in the background)"
+    done
+}
+set -m
+tools/idle-priority.sh bash -c "$(declare -f second_builds); releases=(${releases[*]}); second=$second; second_builds" \
+    >"$scratch/second-builds.log" 2>&1 &
+second_pid=$!
+set +m
+trap 'kill -- -"$second_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+
 # What each package holds, read with this machine's tools.
 check_package() { # the program's package
     local deb=$1
@@ -136,33 +164,6 @@ for release in "${releases[@]}"; do
         echo "$release: control-flow protection asked for on amd64 (-fcf-protection)"
     fi
 done
-
-# The second build, for reproducibility, runs in the background on the
-# processor time the checks below leave idle (tools/idle-priority.sh): they
-# wait on the archive, on the desktops they start and on Orca more than they
-# compute. Job control gives it a process group of its own, which goes with
-# the checks if they fail.
-second=$scratch/elsewhere/ombrix-metric
-git clone -q . "$second"
-second_builds() {
-    local release start
-    for release in "${releases[@]}"; do
-        # Another build path and another time zone (UTC+14), two of
-        # reprotest's variations; sbuild fixes the others (dpkg-buildpackage
-        # sets the umask and the locale, the changelog the date,
-        # SOURCE_DATE_EPOCH).
-        start=$SECONDS
-        OMBRIX_BUILD_TZ='<+14>-14' "$second/tools/debian/package.sh" "$release" >/dev/null \
-            || { echo "the second $release build failed" >&2; return 1; }
-        echo "--- the second $release build took $((SECONDS - start)) s (in the background)"
-    done
-}
-set -m
-tools/idle-priority.sh bash -c "$(declare -f second_builds); releases=(${releases[*]}); second=$second; second_builds" \
-    >"$scratch/second-builds.log" 2>&1 &
-second_pid=$!
-set +m
-trap 'kill -- -"$second_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 step "The signed repository"
 tools/debian/repository.sh
