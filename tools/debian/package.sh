@@ -64,13 +64,14 @@ changelog=$source/ombrix-metric/debian/changelog
 } >"$changelog.new"
 mv "$changelog.new" "$changelog"
 
-# The source package, made here from that tree.
+# The source package, made here from that tree, by this machine's
+# dpkg-source.
 (cd "$source" && dpkg-source -q -b ombrix-metric)
 cp "$source"/*.dsc "$source"/*.tar.xz "$out/"
 
 # Each architecture built by sbuild in its unshare mode from the build
 # chroot's tarball: sbuild unpacks it in a user namespace (the user's
-# subordinate ids, tools/subordinate-ids.sh, are the chroot's other users),
+# subordinate ids, which build.sh gives it, are the chroot's other users),
 # runs dpkg-buildpackage there as its own ordinary user, and removes it.
 # Its settings are tools/debian/sbuild.conf.
 export SBUILD_CONFIG=$PWD/tools/debian/sbuild.conf
