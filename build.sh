@@ -95,8 +95,10 @@ TEST_PACKAGES=(xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme q
 # The Debian packages are built by sbuild, in its unshare mode (uidmap's
 # newuidmap), from chroots of each Debian release, which mmdebstrap makes
 # (tools/debian/chroot.sh); what they need comes from debian/control there,
-# not from this machine. The repository is reprepro's, signed with gpg.
-PACKAGE_PACKAGES=(dpkg-dev git python3 mmdebstrap sbuild uidmap)
+# not from this machine. For a cross build sbuild copies this machine's apt
+# solver (apt-utils) into the chroot, even where it does not use it. The
+# repository is reprepro's, signed with gpg.
+PACKAGE_PACKAGES=(dpkg-dev git python3 mmdebstrap sbuild uidmap apt-utils)
 REPOSITORY_PACKAGES=(reprepro gnupg)
 # The checks also read the build logs with blhc, and run the package's own
 # tests with autopkgtest.
