@@ -9,8 +9,8 @@
 #                      repository and started, in chroots of each release)
 #   ./build.sh package [RELEASE [ARCH...]]
 #                      the Debian packages, source and binary, with their
-#                      debug symbols (dpkg-buildpackage in a clean chroot of
-#                      the release): RELEASE bookworm (Debian 12) or trixie
+#                      debug symbols (sbuild, from a clean chroot of the
+#                      release): RELEASE bookworm (Debian 12) or trixie
 #                      (Debian 13), both by default; ARCH amd64, arm64,
 #                      armhf, all three by default; into build-debian/RELEASE
 #   ./build.sh chroots the clean Debian chroots that check, web and windows
@@ -97,13 +97,17 @@ fi
 # and dark themes through the platform themes Debian's Qt users have.
 TEST_PACKAGES=(xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme qt6ct
     orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin xdotool)
-# The Debian packages are built in chroots of each Debian release, which
-# mmdebstrap makes (tools/debian/chroot.sh); what they need comes from
-# debian/control there, not from this machine. The repository is reprepro's,
-# signed with gpg.
-PACKAGE_PACKAGES=(dpkg-dev git python3 mmdebstrap)
+# The Debian packages are built by sbuild, in its unshare mode (uidmap's
+# newuidmap), from chroots of each Debian release, which mmdebstrap makes
+# (tools/debian/chroot.sh); what they need comes from debian/control there,
+# not from this machine. For a cross build sbuild copies this machine's apt
+# solver (apt-utils) into the chroot, even where it does not use it. The
+# repository is reprepro's, signed with gpg.
+PACKAGE_PACKAGES=(dpkg-dev git python3 mmdebstrap sbuild uidmap apt-utils)
 REPOSITORY_PACKAGES=(reprepro gnupg)
-CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file devscripts diffoscope-minimal gdb binutils
+# The checks also read the build logs with blhc, and run the package's own
+# tests with autopkgtest.
+CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file devscripts blhc autopkgtest diffoscope-minimal gdb binutils
     imagemagick "${REPOSITORY_PACKAGES[@]}")
 # The benchmark also runs with the Qt packages an ordinary desktop has.
 BENCH_PACKAGES=(libx11-dev libxdamage-dev libxext-dev dbus-daemon xvfb weston qt6-gtk-platformtheme libqt6svg6 qt6-wayland qt6ct)
@@ -238,6 +242,7 @@ test)
 package)
     shift
     install_missing "${PACKAGE_PACKAGES[@]}"
+    subordinate_ids
     for release in ${1:-bookworm trixie}; do
         tools/debian/package.sh "$release" "${@:2}"
     done
@@ -272,6 +277,7 @@ cross)
 check)
     install_build_depends
     install_missing "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
+    subordinate_ids
     exec ./tools/release-checks.sh
     ;;
 windows-qt)

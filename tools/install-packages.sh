@@ -4,6 +4,9 @@
 #   install_missing PACKAGE...        those of them not installed
 #   install_build_depends [nocheck]   debian/control's Build-Depends missing
 #   add_architecture ARCH             dpkg's foreign architecture ARCH
+#   subordinate_ids                   a range of subordinate user and group
+#                                     ids for the user (sbuild, autopkgtest
+#                                     and piuparts need one, root too)
 #
 # Only installing needs root; everything else runs as the user.
 
@@ -99,3 +102,22 @@ install_missing() {
     echo "--- installing ${#missing[@]} Debian packages ($(echo "${missing[*]}" | cut -c1-60)...) took $((SECONDS - start)) s"
 }
 
+
+# The user namespaces of sbuild, autopkgtest-virt-unshare and piuparts map
+# the chroot's users to the user's subordinate ids, which they read from
+# /etc/subuid and /etc/subgid. adduser gives every new user a range; root and
+# older users have none. A free range of 65536 ids, above every range given,
+# is added for the user (usermod, as root).
+subordinate_ids() {
+    local user
+    user=$(id -un)
+    if grep -q "^$user:" /etc/subuid 2>/dev/null && grep -q "^$user:" /etc/subgid 2>/dev/null; then
+        return
+    fi
+    local start
+    start=$(cat /etc/subuid /etc/subgid 2>/dev/null \
+        | awk -F: 'BEGIN { top = 100000 } $2 + $3 > top { top = $2 + $3 } END { print top }')
+    can_install "usermod --add-subuids $start-$((start + 65535)) --add-subgids $start-$((start + 65535)) $user"
+    echo "Giving $user the subordinate ids $start to $((start + 65535)), for the user namespaces of the package builds and tests"
+    as_root usermod --add-subuids "$start-$((start + 65535))" --add-subgids "$start-$((start + 65535))" "$user"
+}

@@ -47,7 +47,7 @@ OTHER_LANGUAGES = {
     "JSON",     # JavaScript's, in a node -e program
     "NF",       # awk's
 }
-SYSTEM_PREFIXES = ("QT_", "XDG_", "LC_", "GTK_", "MESA_", "LIBGL_", "DEB_", "DPKG_", "AT_SPI_")
+SYSTEM_PREFIXES = ("QT_", "XDG_", "LC_", "GTK_", "MESA_", "LIBGL_", "DEB_", "DPKG_", "AT_SPI_", "AUTOPKGTEST_")
 
 NAME = r"([A-Z][A-Z0-9_]*)(?![a-z])"
 READS = {

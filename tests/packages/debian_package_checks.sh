@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian packages, judged as Debian judges them: the installed files
 # through their validators; the packages of Debian 12 and 13 for amd64, arm64
-# and armhf built in clean chroots of each release (tools/debian/package.sh);
+# and armhf built by sbuild from clean chroots of each release
+# (tools/debian/package.sh), every compiler call in its log hardened (blhc);
 # each one of its architecture, hardened, stripped, with no run path, its
 # debug symbols under its build id (and read by gdb, for amd64); a second
 # build of each release's packages from a clone at another path, byte for
@@ -19,10 +20,11 @@ JOBS=$(nproc)
 releases=(${OMBRIX_RELEASES:-bookworm trixie})
 
 step() { printf '\n=== %s\n' "$*"; }
-timed() { # what, command...
-    local start=$SECONDS
-    "${@:2}"
+timed() { # what, command...: the command's status
+    local start=$SECONDS status=0
+    "${@:2}" || status=$?
     echo "--- $1 took $((SECONDS - start)) s" >&2
+    return "$status"
 }
 
 # What the checks unpack or build on the side goes in here, and goes with it
@@ -45,6 +47,34 @@ for release in "${releases[@]}"; do
     timed "the $release build chroot" tools/debian/chroot.sh tarball build "$release" >/dev/null
     timed "the $release packages" tools/debian/package.sh "$release"
 done
+
+# The second build, for reproducibility, runs in the background on the
+# processor time the checks below leave idle (tools/idle-priority.sh): they
+# wait on the archive, on the desktops they start and on Orca more than they
+# compute. It starts as soon as the first builds are done. Job control
+# gives it a process group of its own, which goes with the checks if they
+# fail.
+second=$scratch/elsewhere/ombrix-metric
+git clone -q . "$second"
+second_builds() {
+    local release start
+    for release in "${releases[@]}"; do
+        # Another build path and another time zone (UTC+14), two of
+        # reprotest's variations; sbuild fixes the others (dpkg-buildpackage
+        # sets the umask and the locale, the changelog the date,
+        # SOURCE_DATE_EPOCH).
+        start=$SECONDS
+        OMBRIX_BUILD_TZ='<+14>-14' "$second/tools/debian/package.sh" "$release" >/dev/null \
+            || { echo "the second $release build failed" >&2; return 1; }
+        echo "--- the second $release build took $((SECONDS - start)) s (in the background)"
+    done
+}
+set -m
+tools/idle-priority.sh bash -c "$(declare -f second_builds); releases=(${releases[*]}); second=$second; second_builds" \
+    >"$scratch/second-builds.log" 2>&1 &
+second_pid=$!
+set +m
+trap 'kill -- -"$second_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # What each package holds, read with this machine's tools.
 check_package() { # the program's package
@@ -70,7 +100,8 @@ check_package() { # the program's package
     esac || { echo "Ombrix-Metric is not an $arch program" >&2; exit 1; }
     # Fortify protects only the calls whose buffer sizes the compiler knows,
     # and this program's few calls to such functions are not among them, so
-    # the check can only see that it was asked for (in the build log, below).
+    # the check can only see that it was asked for (blhc, on the build log,
+    # below).
     # Control-flow protection (-fcf-protection, amd64) is not among Debian
     # 12's flags; Debian 13's hardening=+all asks for it, but no Debian 13
     # program can carry its mark: the linker marks a program only when every
@@ -108,12 +139,25 @@ for release in "${releases[@]}"; do
     for deb in build-debian/"$release"/ombrix-metric_*.deb; do
         check_package "$deb"
     done
-    # Asked for: the fortify flag appears in each build's log (at least once;
-    # not every compiler call is checked).
+    # What every compiler and linker call of each build was given, read from
+    # sbuild's log by blhc: the release's hardening flags (stack protector,
+    # fortify, format checks, read-only relocations, immediate binding, PIE)
+    # on each one. Two kinds of line are not compiler calls of the program:
+    # CMake's progress lines ("Building CXX object ..."), which parallel make
+    # prints apart from the command they announce (blhc would take them for
+    # a quiet build; a quiet build has no compiler calls at all in the log,
+    # which blhc fails on by itself), and the compiler asked for its
+    # predefined macros (-dM -E) by CMake's AUTOMOC, for moc.
     for log in build-debian/"$release"/*.build; do
-        grep -q -- '-D_FORTIFY_SOURCE=2' "$log" || { echo "$log: no -D_FORTIFY_SOURCE=2" >&2; exit 1; }
+        blhc --debian --line-numbers \
+            --ignore-line '\[ *\d+%\] Building CXX object .*' \
+            --ignore-line '\S*[gc]\+\+(-\d+)? (-std=\S+ )?-dM -E -c \S*/CMakeCXXCompilerABI\.cpp .*' \
+            "$log" || { echo "blhc: $log: flags missing (above)" >&2; exit 1; }
+        echo "blhc: $(basename "$log"): every compiler call hardened"
     done
-    echo "$release: fortify source asked for (-D_FORTIFY_SOURCE=2)"
+    # Debian 12's blhc knows nothing of control-flow protection, which
+    # Debian 13's hardening=+all asks for on amd64: it is looked for in the
+    # log.
     if [ "$release" != bookworm ]; then
         grep -q -- '-fcf-protection' build-debian/"$release"/ombrix-metric_amd64.build \
             || { echo "$release: amd64 built without -fcf-protection" >&2; exit 1; }
@@ -121,11 +165,33 @@ for release in "${releases[@]}"; do
     fi
 done
 
-second=$scratch/elsewhere/ombrix-metric
-git clone -q . "$second"
+step "The signed repository"
+tools/debian/repository.sh
+
 for release in "${releases[@]}"; do
-    step "Reproducible: the $release packages built again, from a clone at another path"
-    timed "the second $release build" "$second/tools/debian/package.sh" "$release" >/dev/null
+    tarball=$(timed "the $release test chroot" tools/debian/chroot.sh tarball test "$release")
+    step "Debian $release: the installed program's tests (debian/tests), by autopkgtest"
+    # The packages as built, in a clean system of the release (the test
+    # chroot, unpacked by autopkgtest-virt-unshare, with the archive's
+    # package lists, -U); the tests from the source package itself. Debian
+    # 12's Orca reads the program in the suite's own screen-reader tests.
+    tests=$scratch/tests-$release
+    dpkg-source -q -x build-debian/"$release"/ombrix-metric_*.dsc "$tests"
+    only=()
+    [ "$release" != bookworm ] || only=(--skip-test screen-reader)
+    rm -rf build-debian/autopkgtest-"$release"
+    timed "autopkgtest on $release" autopkgtest -q -U "${only[@]}" -o build-debian/autopkgtest-"$release" \
+        build-debian/"$release"/ombrix-metric_*_amd64.deb "$tests/" -- unshare -t "$tarball" \
+        || { echo "autopkgtest on $release failed (its summary above; its logs in build-debian/autopkgtest-$release)" >&2; exit 1; }
+    rm -rf "$tests"
+    step "Debian $release as a user has it: lintian, the repository, apt, the program"
+    timed "the $release checks" tools/debian/chroot.sh run "$tarball" tests/packages/repository_checks.sh "$release"
+done
+
+step "Reproducible: each release's packages built again, from a clone at another path, in another time zone"
+timed "waiting for the second builds" wait "$second_pid" || { cat "$scratch/second-builds.log"; exit 1; }
+cat "$scratch/second-builds.log"
+for release in "${releases[@]}"; do
     for file in build-debian/"$release"/*.deb build-debian/"$release"/*.dsc build-debian/"$release"/*.tar.xz; do
         other=$second/$file
         if ! cmp "$file" "$other"; then
@@ -136,12 +202,3 @@ for release in "${releases[@]}"; do
     done
 done
 rm -rf "$second"
-
-step "The signed repository"
-tools/debian/repository.sh
-
-for release in "${releases[@]}"; do
-    step "Debian $release as a user has it: lintian, the repository, apt, the program"
-    tarball=$(timed "the $release test chroot" tools/debian/chroot.sh tarball test "$release")
-    timed "the $release checks" tools/debian/chroot.sh run "$tarball" tests/packages/repository_checks.sh "$release"
-done

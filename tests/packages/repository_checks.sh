@@ -8,13 +8,11 @@
 #     added with its deb822 source file: apt-get update checks its signature,
 #     and the program and its debug symbols install with apt, Qt coming from
 #     Debian's archive;
-#   - the installed program started on an X11 display: 1 x 1 x 1 m of galley
-#     gives 706 (smoke_test.sh), natively for amd64, under the release's
-#     qemu-user for arm64 and armhf;
+#   - the installed program started on an X11 display under the release's
+#     qemu-user, for arm64 and armhf: 1 x 1 x 1 m of galley gives 706
+#     (smoke_test.sh); for amd64 the package's own tests (debian/tests) do
+#     that and more, under autopkgtest (debian_package_checks.sh);
 #   - a newer version put into the repository is taken by apt-get upgrade;
-#   - on Debian 13, the program installed again, that release's Orca reads it
-#     as the suite's Orca tests read it on Debian 12, speaking through
-#     speech-dispatcher and espeak-ng (tests/screen_reader/orca_in_chroot.sh);
 #   - the same repository signed with another key is refused.
 #
 #   ROOT=... repository_checks.sh RELEASE    (from tools/debian/chroot.sh run,
@@ -86,10 +84,12 @@ started() { # ARCH: the installed program, 706 on an X11 display
         sh tests/desktops/desktop_session.sh x11 sh tests/packages/smoke_test.sh "${command[@]}" /usr/bin/Ombrix-Metric
 }
 for arch in amd64 arm64 armhf; do
-    step "ombrix-metric:$arch and its debug symbols installed with apt, and started"
+    step "ombrix-metric:$arch and its debug symbols installed with apt$([ "$arch" = amd64 ] || echo ", and started")"
     apt_get install "ombrix-metric:$arch" "ombrix-metric-dbgsym:$arch"
     [ "$(installed "$arch")" = "$version $arch" ] || { echo "installed: $(installed "$arch")" >&2; exit 1; }
-    started "$arch"
+    # autopkgtest cannot run a testbed of another architecture: ARM's
+    # programs start here, under qemu-user.
+    [ "$arch" = amd64 ] || started "$arch"
     [ "$arch" = amd64 ] || apt_get purge "ombrix-metric:$arch" "ombrix-metric-dbgsym:$arch"
     if [ "$arch" = amd64 ]; then
         step "a newer version in the repository is taken by apt-get upgrade"
@@ -114,21 +114,6 @@ for arch in amd64 arm64 armhf; do
         apt_get purge ombrix-metric ombrix-metric-dbgsym
     fi
 done
-
-if [ "$release" = trixie ]; then
-    step "Orca reads the installed program, speaking through speech-dispatcher and espeak-ng"
-    # Last of the architectures, so that Orca's own libraries never meet
-    # another architecture's program in the chroot.
-    repository release build-debian
-    apt_get update --error-on=any
-    apt_get install ombrix-metric
-    # What the table needs beside Orca: the accessibility bus, a session
-    # bus, the sound server, and the tools that drive and ask the desktop.
-    apt_get install orca speech-dispatcher-espeak-ng at-spi2-core dbus-daemon libglib2.0-bin \
-        pipewire pipewire-pulse wireplumber xdotool x11-utils x11-xkb-utils procps python3
-    in_root orca --version
-    tests/screen_reader/orca_in_chroot.sh /usr/bin/Ombrix-Metric
-fi
 
 step "the repository signed with another key is refused"
 repository other build-debian

@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # The Debian packages of the last commit for one Debian release, built the
-# Debian way in a clean chroot of that release (tools/debian/chroot.sh): the
-# source package made from the commit (git archive) with the release's own
-# changelog entry on top, unpacked again, and dpkg-buildpackage run on it as
-# an unprivileged user, natively for amd64 (with the tests that need no
-# desktop, against the release's own Qt) and cross (-a) for arm64 and armhf.
+# Debian way, by sbuild in its unshare mode, from the clean build chroot of
+# that release (tools/debian/chroot.sh): the source package made from the
+# commit (git archive) with the release's own changelog entry on top, then
+# each architecture built from it by sbuild, which runs dpkg-buildpackage as
+# an ordinary user of the chroot: natively for amd64 (with the tests that
+# need no desktop, against the release's own Qt) and cross (--host) for
+# arm64 and armhf. No root is needed; the user needs subordinate ids.
 #
 #   tools/debian/package.sh RELEASE [ARCH...]    (ARCH amd64 arm64 armhf; no root needed)
 #
 # RELEASE is bookworm (Debian 12) or trixie (Debian 13). The packages, the
-# source package and the build records go to build-debian/RELEASE/. The
+# source package and the build records (sbuild's logs as
+# ombrix-metric_ARCH.build, for blhc) go to build-debian/RELEASE/. The
 # version is CHANGELOG.md's with the release's suffix, +deb12 or +deb13,
 # which sorts the Debian 13 build above the Debian 12 one (and both above
 # the bare version), so that a dist-upgrade upgrades the program.
 #
 # Settings: OMBRIX_BUILD_PATH, where in the chroot the package is built
 # (default: /build and this checkout's own path, so a clone elsewhere builds
-# elsewhere, as the reproducibility check wants).
+# elsewhere, as the reproducibility check wants); OMBRIX_BUILD_TZ, the time
+# zone the build runs in (default: sbuild's, UTC), which the second build of
+# the checks varies.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 release=${1:?usage: $0 RELEASE [ARCH...]}
@@ -59,39 +64,40 @@ changelog=$source/ombrix-metric/debian/changelog
 } >"$changelog.new"
 mv "$changelog.new" "$changelog"
 
-build() { # in the unpacked chroot, ROOT; the architectures
-    set -euo pipefail
-    local dir=$ROOT$build_path
-    mkdir -p "$dir"
-    cp -a "$source/ombrix-metric" "$dir/"
-    chown -R 65534:65534 "$ROOT/build"
-    local script='
-        set -e
-        cd "$1"
-        shift
-        export HOME=$PWD/home LC_ALL=C.UTF-8
-        dpkg-source -q -b ombrix-metric
-        for arch in "$@"; do
-            rm -rf ombrix-metric
-            dpkg-source -q -x ombrix-metric_*.dsc ombrix-metric
-            options=
-            if [ "$arch" != amd64 ]; then
-                # The tests of a cross build run under qemu, from tools/cross-checks.sh.
-                export DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)"
-                options="-Pcross,nocheck"
-            else
-                export DEB_BUILD_OPTIONS="parallel=$(nproc)"
-            fi
-            echo "=== Debian '"$number"', $arch: dpkg-buildpackage" >&2
-            (cd ombrix-metric && dpkg-buildpackage -a"$arch" -b -us -uc $options) >ombrix-metric_$arch.build 2>&1 \
-                || { tail -n 80 ombrix-metric_$arch.build; exit 1; }
-            tail -n 3 ombrix-metric_$arch.build
-        done'
-    chroot --userspec=65534:65534 "$ROOT" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-        sh -c "$script" build "$build_path" "$@"
-    cp "$dir"/*.dsc "$dir"/*.tar.xz "$dir"/*.deb "$dir"/*.buildinfo "$dir"/*.changes "$dir"/*.build "$out/"
-}
-export -f build
-export source build_path out number
-tools/debian/chroot.sh run "$tarball" bash -c 'build "$@"' build "$@"
+# The source package, made here from that tree, by this machine's
+# dpkg-source.
+(cd "$source" && dpkg-source -q -b ombrix-metric)
+cp "$source"/*.dsc "$source"/*.tar.xz "$out/"
+
+# Each architecture built by sbuild in its unshare mode from the build
+# chroot's tarball: sbuild unpacks it in a user namespace (the user's
+# subordinate ids, which build.sh gives it, are the chroot's other users),
+# runs dpkg-buildpackage there as its own ordinary user, and removes it.
+# Its settings are tools/debian/sbuild.conf.
+export SBUILD_CONFIG=$PWD/tools/debian/sbuild.conf
+# sbuild.conf passes it to the build.
+[ -z "${OMBRIX_BUILD_TZ:-}" ] || export OMBRIX_BUILD_TZ
+for arch in "$@"; do
+    options=(--chroot-mode=unshare --chroot="$tarball" --dist="$release"
+        --no-apt-update --no-apt-upgrade --no-apt-distupgrade
+        --no-run-lintian --no-run-piuparts --no-run-autopkgtest
+        --no-source --arch-any --no-arch-all --jobs="$(nproc)" --build-path="$build_path")
+    if [ "$arch" != amd64 ]; then
+        # The tests of a cross build run under qemu, from tools/cross-checks.sh.
+        options+=(--host="$arch" --profiles=cross,nocheck)
+        export DEB_BUILD_OPTIONS=nocheck
+    else
+        unset DEB_BUILD_OPTIONS
+    fi
+    echo "=== Debian $number, $arch: sbuild" >&2
+    log=$out/ombrix-metric_${version}_$arch.build
+    (cd "$out" && sbuild "${options[@]}" "$out/ombrix-metric_$version.dsc" >/dev/null 2>"$out/sbuild-$arch.err") \
+        || { tail -n 80 "$log" "$out/sbuild-$arch.err" 2>/dev/null; echo "sbuild failed for $release $arch" >&2; exit 1; }
+    rm -f "$out/sbuild-$arch.err"
+    # sbuild names its log by the time; the log keeps the architecture's
+    # name, which blhc and the checks read.
+    mv "$(readlink -f "$log")" "$out/ombrix-metric_$arch.build"
+    rm -f "$log"
+    tail -n 3 "$out/ombrix-metric_$arch.build"
+done
 ls -l "$out"
