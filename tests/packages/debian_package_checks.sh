@@ -48,12 +48,13 @@ for release in "${releases[@]}"; do
     timed "the $release packages" tools/debian/package.sh "$release"
 done
 
-# The second build, for reproducibility, runs in the background on the
-# processor time the checks below leave idle (tools/idle-priority.sh): they
-# wait on the archive, on the desktops they start and on Orca more than they
-# compute. It starts as soon as the first builds are done. Job control
-# gives it a process group of its own, which goes with the checks if they
-# fail.
+# The second build, for reproducibility, runs in the background beside the
+# checks below, at a lower priority (nice): they wait on the archive, on the
+# desktops they start and on Orca more than they compute. Not at idle
+# priority: on a cold run the background Qt build for Windows takes all the
+# idle time, and the checks then waited on a second build that hardly ran.
+# It starts as soon as the first builds are done. Job control gives it a
+# process group of its own, which goes with the checks if they fail.
 second=$scratch/elsewhere/ombrix-metric
 git clone -q . "$second"
 second_builds() {
@@ -70,7 +71,7 @@ second_builds() {
     done
 }
 set -m
-tools/idle-priority.sh bash -c "$(declare -f second_builds); releases=(${releases[*]}); second=$second; second_builds" \
+nice -n 10 bash -c "$(declare -f second_builds); releases=(${releases[*]}); second=$second; second_builds" \
     >"$scratch/second-builds.log" 2>&1 &
 second_pid=$!
 set +m
