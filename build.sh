@@ -16,6 +16,12 @@
 #   ./build.sh chroots the clean Debian chroots that check, web and windows
 #                      use, made into the cache ahead of them (CI starts it in
 #                      the background)
+#   ./build.sh piuparts [STEP...]
+#                      after 'package': the amd64 packages under piuparts
+#                      (tests/packages/piuparts_checks.sh): STEP install
+#                      (install and purge), upgrade (from the signed
+#                      repository) or release (Debian 12 to 13), all three by
+#                      default; not part of 'check'
 #   ./build.sh repository
 #                      the signed apt repository of the packages built, in
 #                      build-debian/repository (tools/debian/repository.sh
@@ -105,6 +111,11 @@ TEST_PACKAGES=(xvfb x11-utils openbox weston qt6-wayland qt6-gtk-platformtheme q
 # repository is reprepro's, signed with gpg.
 PACKAGE_PACKAGES=(dpkg-dev git python3 mmdebstrap sbuild uidmap apt-utils)
 REPOSITORY_PACKAGES=(reprepro gnupg)
+# piuparts is Debian 13's (1.5 and later run as a user): installed there,
+# and on Debian 12 unpacked from Debian 13's package, with what it needs.
+PIUPARTS_PACKAGES=(debsums lsof lsb-release python3-debian python3-apt python3-distro-info python3-urllib3 mmdebstrap uidmap
+    "${REPOSITORY_PACKAGES[@]}")
+grep -qx 'VERSION_CODENAME=bookworm' /etc/os-release || PIUPARTS_PACKAGES+=(piuparts)
 # The checks also read the build logs with blhc, and run the package's own
 # tests with autopkgtest.
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file devscripts blhc autopkgtest diffoscope-minimal gdb binutils
@@ -257,6 +268,12 @@ chroots)
         tools/debian/chroot.sh tarball $what >/dev/null
     done
     ;;
+piuparts)
+    shift
+    install_missing "${PIUPARTS_PACKAGES[@]}"
+    subordinate_ids
+    exec tests/packages/piuparts_checks.sh "$@"
+    ;;
 repository)
     install_missing "${REPOSITORY_PACKAGES[@]}"
     tools/debian/repository.sh
@@ -368,7 +385,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|chroots|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench [RUNS]|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]|web-bench-link [RUNS]" >&2
+    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|chroots|piuparts [STEP...]|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench [RUNS]|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]|web-bench-link [RUNS]" >&2
     exit 2
     ;;
 esac

@@ -47,7 +47,8 @@ OTHER_LANGUAGES = {
     "JSON",     # JavaScript's, in a node -e program
     "NF",       # awk's
 }
-SYSTEM_PREFIXES = ("QT_", "XDG_", "LC_", "GTK_", "MESA_", "LIBGL_", "DEB_", "DPKG_", "AT_SPI_", "AUTOPKGTEST_")
+SYSTEM_PREFIXES = ("QT_", "XDG_", "LC_", "GTK_", "MESA_", "LIBGL_", "DEB_", "DPKG_", "AT_SPI_", "AUTOPKGTEST_",
+                   "PIUPARTS_")  # piuparts's, for the scripts it runs
 
 NAME = r"([A-Z][A-Z0-9_]*)(?![a-z])"
 READS = {
