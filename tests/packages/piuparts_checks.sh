@@ -27,8 +27,8 @@ cache=$(tools/cache-folder.sh)
 mirror=$(tools/debian/chroot.sh mirror)
 logs=build-debian/piuparts
 mkdir -p "$logs" "$cache/chroots"
-steps=("${@:-install upgrade release}")
-steps=(${steps[*]})
+steps=("$@")
+[ $# -gt 0 ] || steps=(install upgrade release)
 scratch=$(mktemp -d)
 # Readable by the namespace's root, to whom this user may be nobody.
 chmod 755 "$scratch"
