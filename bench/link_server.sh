@@ -3,8 +3,9 @@
 # it, through bench/link_end.sh): nginx as the bench configured it in WORK,
 # and tcpdump keeping the headers of every packet through the end's tap in
 # WORK/server.pcap, and what `ss -tin` says of its connections every 20 ms
-# in WORK/server.ss (each sample after a line "at MS"). It prints "ready" and the end's TCP congestion control
-# once both run, and ends them when its input closes.
+# in WORK/server.ss (each sample after a line "at MS"). It prints "ready"
+# and the end's TCP congestion control once both run, and ends them when
+# its input closes.
 #
 #   link_server.sh WORK [ROOT]
 #
