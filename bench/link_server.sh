@@ -2,8 +2,10 @@
 # The server end of the web bench's link (bench/web_link_bench.mjs starts
 # it, through bench/link_end.sh): nginx as the bench configured it in WORK,
 # and tcpdump keeping the headers of every packet through the end's tap in
-# WORK/server.pcap. It prints "ready" and the end's TCP congestion control
-# once both run, and ends them when its input closes.
+# WORK/server.pcap, and what `ss -tin` says of its connections every 20 ms
+# in WORK/server.ss (each sample after a line "at MS"). It prints "ready"
+# and the end's TCP congestion control once both run, and ends them when
+# its input closes.
 #
 #   link_server.sh WORK [ROOT]
 #
@@ -15,6 +17,14 @@ work=$1 root=${2:-}
 # write WORK.
 tcpdump -i tap0 -n -s 96 -U -Z root -w "$work/server.pcap" 2>"$work/tcpdump.log" &
 capture=$!
+# The server's connections as its kernel sees them: congestion window,
+# pacing rate, the peer's receive window, bytes sent and not yet acked.
+while :; do
+    echo "at $(date +%s%3N)"
+    ss -tin state established '( sport = :443 )' 2>/dev/null || true
+    sleep 0.02
+done >"$work/server.ss" &
+sampler=$!
 if [ -n "$root" ]; then
     chroot "$root" /usr/sbin/nginx -p /srv/bench -c /srv/bench/nginx.conf &
     pidfile=$root/srv/bench/nginx.pid
@@ -23,7 +33,7 @@ else
     pidfile=$work/nginx.pid
 fi
 server=$!
-stop() { kill "$server" "$capture" 2>/dev/null || true; wait; }
+stop() { kill "$server" "$capture" "$sampler" 2>/dev/null || true; wait; }
 trap stop EXIT
 # nginx writes its pid once it listens; tcpdump says when it captures.
 tries=0

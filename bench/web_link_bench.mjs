@@ -23,6 +23,10 @@
 // (tools/debian/chroot.sh) at each run, over HTTP/2 and over HTTP/3
 // (Chromium forced onto QUIC). OMBRIX_LINK_SERVERS picks some of "12 13 13-h3";
 // OMBRIX_LINK_CONGESTION sets the ends' TCP congestion control.
+// OMBRIX_LINK_LINKS picks some of the links by round trip and bandwidth
+// ("600/2000 600/512"); OMBRIX_LINK_KEEP names a folder that keeps each
+// server's capture (server.pcap) and what `ss -tin` said of its connections
+// every 20 ms (server.ss), to look into one flight.
 import { execFileSync } from "node:child_process";
 import { createHash, createPublicKey } from "node:crypto";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -37,12 +41,15 @@ const [site, nginxDir, runsText = "5"] = process.argv.slice(2);
 const runs = Number(runsText);
 const HOST = "ombrix.test";
 
-const LINKS = [
-    { roundTripMs: 50, bytesPerSecond: 250000, name: "50 ms, 2 Mbit/s" },
-    { roundTripMs: 50, bytesPerSecond: 64000, name: "50 ms, 512 kbit/s" },
-    { roundTripMs: 600, bytesPerSecond: 250000, name: "600 ms, 2 Mbit/s" },
-    { roundTripMs: 600, bytesPerSecond: 64000, name: "600 ms, 512 kbit/s" },
+const ALL_LINKS = [
+    { key: "50/2000", roundTripMs: 50, bytesPerSecond: 250000, name: "50 ms, 2 Mbit/s" },
+    { key: "50/512", roundTripMs: 50, bytesPerSecond: 64000, name: "50 ms, 512 kbit/s" },
+    { key: "600/2000", roundTripMs: 600, bytesPerSecond: 250000, name: "600 ms, 2 Mbit/s" },
+    { key: "600/512", roundTripMs: 600, bytesPerSecond: 64000, name: "600 ms, 512 kbit/s" },
 ];
+const chosenLinks = (process.env.OMBRIX_LINK_LINKS || ALL_LINKS.map((link) => link.key).join(" ")).split(/\s+/);
+const LINKS = ALL_LINKS.filter((link) => chosenLinks.includes(link.key));
+const keep = process.env.OMBRIX_LINK_KEEP ? resolve(process.env.OMBRIX_LINK_KEEP) : null;
 
 // nginx's own configuration around the shipped one, in the folder PREFIX
 // as nginx sees it.
@@ -250,7 +257,13 @@ try {
             }
             await server.close();
             ends.shift();
-            const packets = serverPackets(join(release === 12 ? join(dir, "nginx") : dir, "server.pcap"));
+            const serverWork = release === 12 ? join(dir, "nginx") : dir;
+            const packets = serverPackets(join(serverWork, "server.pcap"));
+            if (keep) {
+                mkdirSync(join(keep, `debian${release}`), { recursive: true });
+                for (const name of ["server.pcap", "server.ss"])
+                    cpSync(join(serverWork, name), join(keep, `debian${release}`, name));
+            }
             for (const [s, link, result] of results)
                 report(s, link, result, packets);
         } finally {
