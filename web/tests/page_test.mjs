@@ -234,6 +234,11 @@ const cases = {
 
     async StartsWithFocusInLengthAndTabsInDesignOrder() {
         const page = await open();
+        // The page's first focus comes with its first frame, which a busy
+        // machine may show after the load: the order was once read from the
+        // body, one stop short.
+        await page.waitForFunction(() => document.activeElement?.id === "txtLength", { timeout: SETTLE_MS })
+            .catch(() => {});
         const order = [await page.evaluate(() => document.activeElement.id)];
         for (let i = 0; i < 10; i++) {
             await page.press("Tab");
