@@ -10,7 +10,7 @@
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { Spec, Validation } from '@cyclonedx/cyclonedx-library';
+import { Validation } from '@cyclonedx/cyclonedx-library';
 
 // The package exports no path to its schemas: they lie in its res/schema/.
 const library = createRequire(import.meta.url).resolve('@cyclonedx/cyclonedx-library');
@@ -39,7 +39,9 @@ const unknownLicences = (bom) => {
     return [...unknown];
 };
 
-const validator = new Validation.JsonStrictValidator(Spec.Version.v1dot6);
+// The library names each CycloneDX version by its number, as written in a
+// document's own version field.
+const validator = new Validation.JsonStrictValidator('1.6');
 let failed = 0;
 for (const file of process.argv.slice(2)) {
     const text = readFileSync(file, 'utf8');
