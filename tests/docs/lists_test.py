@@ -13,8 +13,9 @@ checks the tree.
 """
 import re
 import sys
-import tempfile
 from pathlib import Path
+
+import self_tested
 
 CODE = re.compile(r"`([^`]+)`")
 
@@ -85,16 +86,8 @@ def self_test(scratch):
 
 
 def main():
-    root = Path(sys.argv[1]).resolve()
-    with tempfile.TemporaryDirectory() as scratch:
-        if not self_test(Path(scratch)):
-            return 1
-    wrong = problems(root)
-    for line in wrong:
-        print(line)
-    if not wrong:
-        print("README.md names every folder of tests/; CONTRIBUTING.md gives .ci/run's stages in order")
-    return 1 if wrong else 0
+    return self_tested.run(self_test, problems,
+                           "README.md names every folder of tests/; CONTRIBUTING.md gives .ci/run's stages in order")
 
 
 if __name__ == "__main__":

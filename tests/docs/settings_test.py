@@ -25,6 +25,8 @@ import subprocess
 import sys
 from pathlib import Path
 
+import self_tested
+
 TABLE = "docs/settings.md"
 ROW = re.compile(r"^\| `([A-Z][A-Z0-9_]*)` \|", re.M)
 
@@ -192,17 +194,8 @@ def self_test(scratch):
 
 
 def main():
-    root = Path(sys.argv[1]).resolve()
-    import tempfile
-    with tempfile.TemporaryDirectory() as scratch:
-        if not self_test(Path(scratch)):
-            return 1
-    wrong = problems(root, tracked(root))
-    for line in wrong:
-        print(line)
-    if not wrong:
-        print(f"{TABLE}: every setting the tree reads, and only those")
-    return 1 if wrong else 0
+    return self_tested.run(self_test, lambda root: problems(root, tracked(root)),
+                           f"{TABLE}: every setting the tree reads, and only those")
 
 
 if __name__ == "__main__":
