@@ -55,10 +55,13 @@ const PUPPETEER = {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The machine's processes, as /proc lists them.
+const processIds = () => readdirSync("/proc").filter((entry) => /^\d+$/.test(entry));
+
 // Whether any process has a file open in a folder (read from /proc).
 function heldOpen(folder) {
     const inside = `${folder}/`;
-    for (const pid of readdirSync("/proc").filter((entry) => /^\d+$/.test(entry))) {
+    for (const pid of processIds()) {
         let fds;
         try {
             fds = readdirSync(`/proc/${pid}/fd`);
@@ -75,6 +78,23 @@ function heldOpen(folder) {
         }
     }
     return false;
+}
+
+// Ends the processes whose command line holds a text (a browser by its own
+// console file); says how many there were.
+function killCommandsWith(text) {
+    let killed = 0;
+    for (const pid of processIds()) {
+        try {
+            if (readFileSync(`/proc/${pid}/cmdline`, "utf8").includes(text)) {
+                process.kill(Number(pid), "SIGKILL");
+                killed += 1;
+            }
+        } catch {
+            // gone meanwhile
+        }
+    }
+    return killed;
 }
 
 // A browser's profile removed once its processes have let go of it.
@@ -295,12 +315,22 @@ async function webKitDriver({ hasTouch = false, deviceScaleFactor = 1 } = {}) {
         Object.assign(env, { DISPLAY: `:${readFileSync(displayFile, "utf8").trim()}`, GDK_BACKEND: "x11" });
     }
     const { url, driver } = await startDriver(env);
-    const service = { url, work: driverWork, scaled: !hasTouch, processes: [driver, display] };
+    const service = { url, env, work: driverWork, scaled: !hasTouch, processes: [driver, display] };
     driverServices.set(key, service);
     return service;
 }
 
+// A WebKitWebDriver that may be stuck is left alone (other sessions may
+// still use it) and the display's later sessions go to a new one.
+async function replaceDriver(service) {
+    const { url, driver } = await startDriver(service.env);
+    service.url = url;
+    service.processes.push(driver);
+}
+
 const LOST_LOAD_MS = 20000;
+// A session starts in about a second, in under ten on a busy machine.
+const LOST_START_MS = 30000;
 
 class WebKitBrowser {
     constructor(profile, fullHinting = false) {
@@ -325,11 +355,11 @@ class WebKitBrowser {
     async startSession(viewport, beforeLoad) {
         const service = await webKitDriver(viewport);
         const session = mkdtempSync(join(service.work, "page-"));
-        const console = join(session, "console.log");
-        writeFileSync(console, "");
+        const consoleFile = join(session, "console.log");
+        writeFileSync(consoleFile, "");
         lastLoads = join(session, "loads.log");
         const args = [join(here, "webkit_browser.py"), "--automation", `--size=${viewport.width}x${viewport.height}`,
-            `--data=${this.profile}`, `--console=${console}`, `--loads=${lastLoads}`];
+            `--data=${this.profile}`, `--console=${consoleFile}`, `--loads=${lastLoads}`];
         if (this.fullHinting)
             args.push("--hinting=full");
         if (service.scaled)
@@ -340,14 +370,31 @@ class WebKitBrowser {
             args.push(`--user-script=${script}`);
         }
         doing("starting a WebKitGTK session (the browser process and WebKitWebDriver's connection to it)");
-        const driver = await new Builder().usingServer(service.url).withCapabilities({
+        const start = () => new Builder().usingServer(service.url).withCapabilities({
             browserName: "OmbrixWebKit",
             "webkitgtk:browserOptions": { binary: "/usr/bin/python3", args },
         }).build();
+        // Once in over seven hundred case runs under load, the request for a
+        // new session never came back. Such a start is given up on: its
+        // browser is ended, and the session is started once more, on a new
+        // WebKitWebDriver.
+        let started = start();
+        let driver = await Promise.race([started, sleep(LOST_START_MS).then(() => null)]);
+        if (!driver) {
+            const browsers = killCommandsWith(`--console=${consoleFile}`);
+            started.then((late) => late.quit(), () => {});
+            console.error(`WebKitGTK's session did not start in ${LOST_START_MS / 1000} s (browser processes ended: ${
+                browsers}; its console said: ${lastLines(consoleFile, 5).join(" | ") || "nothing"}); starting it again`);
+            writeFileSync(consoleFile, "");
+            await waitFor(() => !heldOpen(realpathSync(this.profile)), "the lost browser letting go of the profile", 30000);
+            await replaceDriver(service);
+            started = start();
+            driver = await started;
+        }
         // A load WebKit lost is given up on after this long, rather than
         // WebKitWebDriver's five minutes; a page here loads in a second or two.
         await driver.manage().setTimeouts({ pageLoad: LOST_LOAD_MS });
-        return { driver, console, loads: lastLoads, handle: await driver.getWindowHandle(), profile: this.profile };
+        return { driver, console: consoleFile, loads: lastLoads, handle: await driver.getWindowHandle(), profile: this.profile };
     }
 
     // A second tab beside a page, in the same browser process (a new
@@ -445,14 +492,7 @@ class WebKitPage {
     async restartIn(startSession) {
         const stuck = this.consoleFile;
         await Promise.race([this.driver.quit().catch(() => {}), sleep(5000)]);
-        for (const pid of readdirSync("/proc").filter((entry) => /^\d+$/.test(entry))) {
-            try {
-                if (readFileSync(`/proc/${pid}/cmdline`, "utf8").includes(`--console=${stuck}`))
-                    process.kill(Number(pid), "SIGKILL");
-            } catch {
-                // gone meanwhile
-            }
-        }
+        killCommandsWith(`--console=${stuck}`);
         await waitFor(() => !heldOpen(realpathSync(this.profile)), "the stuck browser letting go of the profile", 30000);
         const session = await startSession();
         Object.assign(this, { driver: session.driver, consoleFile: session.console, handle: session.handle,
