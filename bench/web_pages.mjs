@@ -15,7 +15,8 @@ export function makeFloor(site) {
     const dir = mkdtempSync(join(tmpdir(), "ombrix-floor-"));
     mkdirSync(join(dir, "fonts"));
     const page = readFileSync(join(site, "index.html"), "utf8");
-    const cut = /@font-face \{ font-family: "Ombrix Sans"; font-weight: 400;[^}]*url\("data:font\/woff2;base64,([^"]+)"\)/.exec(page);
+    // The page's style sheets come without the blanks that mean nothing.
+    const cut = /@font-face\s*\{\s*font-family:\s*"Ombrix Sans";\s*font-weight:\s*400;[^}]*url\("data:font\/woff2;base64,([^"]+)"\)/.exec(page);
     if (!cut)
         throw new Error(`${site}/index.html carries no first cut of Ombrix Sans`);
     const face = "OmbrixSans.000000000000.woff2";
