@@ -471,8 +471,8 @@ def focus_confirmed(speech, control, since, work, case, hopeless=lambda: False):
 
 # The page's title, which names the browser's window.
 PAGE_TITLE = "Kestrova Cooling Load Tallwick Metric"
-# How long after the page's title its load reaches Orca, when it does: the
-# same moment in every run seen (under 0.1 s, beside processor hogs).
+# How long after the page's title its load reaches Orca, when it does: 0.04
+# to 0.16 s in 50 starts beside processor hogs.
 LOAD_AFTER_TITLE = 3
 
 
