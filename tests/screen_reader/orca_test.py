@@ -501,7 +501,9 @@ def run_case(name, case, program, speech, env, work):
     speech.mark()
     focus_before = len(speech.focus)
     renamed_before, loads_before = len(speech.renamed), speech.loads
-    with open(os.path.join(work, f"{name}.program.log"), "w") as log:
+    # Opened to append, as the notes written into it later are: the
+    # program's own output then cannot write over them.
+    with open(os.path.join(work, f"{name}.program.log"), "a") as log:
         app = start([program], log, dict(env, **opened_with))
     # Whether the page's load and first focus will not reach Orca any more:
     # asked only before the first key, which brings the page to Orca.
