@@ -128,14 +128,15 @@ BENCH_PACKAGES=(libx11-dev libxdamage-dev libxext-dev dbus-daemon xvfb weston qt
 CROSS_PACKAGES=(crossbuild-essential-@ qt6-base-dev:@ libxcb1-dev:@)
 CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user fonts-dejavu-core)
 # The web edition: Emscripten (with node's acorn module, which its optimiser
-# needs), the faces and their tools, and the browsers its tests drive
+# needs), terser, which makes the page's script small, the faces and their
+# tools, and the browsers its tests drive
 # (Chromium, Firefox ESR, and WebKitGTK with its WebDriver and the GTK
 # bindings of the small browser the WebKit tests start, and weston, a
 # touch screen for WebKit), and nginx, which the page's cases also run
 # behind, and vde2, whose switch and wirefilter make the web bench's slow
 # link (checked by a test). The tests' npm packages are pinned in
 # package-lock.json.
-WEB_PACKAGES=(cmake make g++ emscripten node-acorn python3-fonttools python3-brotli fonts-wine fonts-liberation)
+WEB_PACKAGES=(cmake make g++ emscripten node-acorn node-terser python3-fonttools python3-brotli fonts-wine fonts-liberation)
 # The web bench's slow link: vde2's switch and wirefilter between two
 # network namespaces, tcpdump on the server's end, nginx and a certificate
 # made with openssl; Debian 13's nginx comes in a chroot, which mmdebstrap

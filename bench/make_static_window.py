@@ -11,9 +11,13 @@ import shutil
 import sys
 from pathlib import Path
 
-# What the static copy leaves out of the page's head: the script (which loads
-# the module and registers the worker) and the manifest.
-SCRIPT = re.compile(r'<script [^>]*></script>\n')
+# What the static copy leaves out of the page: its scripts (which load
+# the module and registers the worker), the links that ask for the module and
+# its wasm and the rest of the result's face, and the manifest.
+SCRIPT = re.compile(r'<script>.*?</script>\n', re.S)
+MODULE = re.compile(r'<link rel="modulepreload" [^>]*>\n')
+WASM = re.compile(r'<link rel="preload" [^>]*as="fetch"[^>]*>\n')
+REST = re.compile(r'<link rel="preload" [^>]*as="font"[^>]*>\n')
 MANIFEST = re.compile(r'<link rel="manifest" [^>]*>\n')
 
 
@@ -21,10 +25,10 @@ def main(site, out):
     site, out = Path(site), Path(out)
     page = (site / "index.html").read_text()
     static = page
-    for left_out in (SCRIPT, MANIFEST):
+    for left_out in (SCRIPT, MODULE, WASM, REST, MANIFEST):
         static, count = left_out.subn("", static)
-        if count != 1:
-            sys.exit(f"{site / 'index.html'}: expected one line of {left_out.pattern!r}, found {count}")
+        if count == 0:
+            sys.exit(f"{site / 'index.html'}: found no {left_out.pattern!r}")
     if out.exists():
         shutil.rmtree(out)
     shutil.copytree(site, out, ignore=shutil.ignore_patterns("*.js", "*.mjs", "*.wasm", "*.webmanifest"))

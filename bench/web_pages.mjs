@@ -1,19 +1,26 @@
 // What the web bench and the web trace load: the page, its static copy and a
 // one-label floor page, each from a server of its own.
 import { spawn } from "node:child_process";
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
-// The floor: the page's regular face, a style sheet and one label.
+// The floor: the page's regular face (the cut of it that the first frame
+// draws, which the page carries in itself) as a file, a style sheet and one
+// label.
 export function makeFloor(site) {
     const dir = mkdtempSync(join(tmpdir(), "ombrix-floor-"));
     mkdirSync(join(dir, "fonts"));
-    const face = readdirSync(join(site, "fonts")).find((name) => name.startsWith("OmbrixSans.") && name.endsWith(".woff2"));
-    copyFileSync(join(site, "fonts", face), join(dir, "fonts", face));
+    const page = readFileSync(join(site, "index.html"), "utf8");
+    // The page's style sheets come without the blanks that mean nothing.
+    const cut = /@font-face\s*\{\s*font-family:\s*"Ombrix Sans";\s*font-weight:\s*400;[^}]*url\("data:font\/woff2;base64,([^"]+)"\)/.exec(page);
+    if (!cut)
+        throw new Error(`${site}/index.html carries no first cut of Ombrix Sans`);
+    const face = "OmbrixSans.000000000000.woff2";
+    writeFileSync(join(dir, "fonts", face), Buffer.from(cut[1], "base64"));
     writeFileSync(join(dir, "floor.000000000000.css"),
         `@font-face { font-family: "Ombrix Sans"; font-display: block; src: url("fonts/${face}") format("woff2"); }\n`
         + `body { margin: 0; font: 400 8.25pt "Ombrix Sans"; }\n`);

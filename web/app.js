@@ -2,18 +2,21 @@
 // binds: Calculate and Reset copy the controls into the calculation's sheet,
 // run the command in the WebAssembly module, and show what came back.
 //
-// This script is loaded before the page is drawn, and listens on the whole
-// document, so that every button works from the first frame. The module is
-// asked for once that frame is on the screen, so that it takes nothing from
-// it; a Calculate or Reset that comes first asks for it then, and waits for
+// This script is in the page, after the main window, and listens on the
+// whole document; a click that comes before it, which the page keeps for
+// it, is answered as it starts, so that every button works from the first
+// frame. The page asks
+// for the module and its wasm as it opens (preload links), and the module is
+// started once that frame is on the screen, so that it takes nothing from
+// it; a Calculate or Reset that comes first starts it then, and waits for
 // it.
 "use strict";
 
 (() => {
     // While this page is open, its version's files are kept for it after a
-    // newer version has come (the service worker keeps any version whose
-    // files an open page names in a lock).
-    navigator.locks?.request(document.currentScript.src, { mode: "shared" }, () => new Promise(() => {}));
+    // newer version has come (the service worker keeps any version that an
+    // open page names in a lock).
+    navigator.locks?.request("ombrix-metric-@VERSION@", { mode: "shared" }, () => new Promise(() => {}));
 
     // The module is asked for again after a load that failed (a link that
     // dropped half-way), under another address: a browser may keep a failed
@@ -24,6 +27,10 @@
     const loadCalc = () => calcModule ??= import(attempts++ ? `${MODULE}?attempt=${attempts}` : MODULE)
         .then(({ default: createCalcModule }) => createCalcModule())
         .then(bind)
+        .then((calc) => {
+            register();
+            return calc;
+        })
         .catch((error) => {
             calcModule = null;
             throw error;
@@ -55,12 +62,22 @@
         };
     }
 
-    // What the page does besides showing its window, loading the module and
-    // installing the service worker (which fetches every file of the page),
-    // waits until the window's first frame is on the screen, so as to take
-    // no processor time and no requests from it. The first contentful paint
-    // is reported once that frame has been shown. A browser that does not
-    // report it, or a page that is not shown, starts them soon after its
+    // The service worker, which keeps every file of the page, is installed
+    // once Calculate works: by then the page has what it needs, and the
+    // worker takes those files from the browser's cache rather than asking
+    // for them again over the link.
+    let registered = false;
+    function register() {
+        if (registered || !("serviceWorker" in navigator))
+            return;
+        registered = true;
+        navigator.serviceWorker.register("sw.js").catch(() => {});
+    }
+
+    // Starting the module waits until the window's first frame is on the
+    // screen, so as to take no processor time from it. The first contentful
+    // paint is reported once that frame has been shown. A browser that does
+    // not report it, or a page that is not shown, starts it soon after its
     // load.
     let started = false;
     function start() {
@@ -68,8 +85,6 @@
             return;
         started = true;
         loadCalc().catch(() => {}); // said when Calculate or Reset finds it missing
-        if ("serviceWorker" in navigator)
-            navigator.serviceWorker.register("sw.js").catch(() => {});
     }
     try {
         new PerformanceObserver((list) => {
@@ -284,7 +299,7 @@
         startAgain: () => location.reload(),
     };
 
-    document.addEventListener("click", (event) => {
+    function click(event) {
         const button = event.target.closest("button");
         if (!button)
             return;
@@ -293,7 +308,13 @@
             closeDialog(dialog); // a window's only button is its Close
         else if (buttons[button.id])
             buttons[button.id](button);
-    });
+    }
+    document.addEventListener("click", click);
+    // The clicks that came before this script, which the page kept for it.
+    document.removeEventListener("click", self.ombrixEarly);
+    for (const early of self.ombrixClicks ?? [])
+        click(early);
+    delete self.ombrixClicks;
 
     // The arrow keys choose in the room group and wrap round at its ends, as
     // on the desktop. Chromium and Firefox wrap by themselves; WebKit (Safari)

@@ -13,6 +13,7 @@ here. The parts are in site_maker/. The output is the same bytes for the
 same input.
 """
 import json
+import re
 import shutil
 import subprocess
 import sys
@@ -21,7 +22,8 @@ from pathlib import Path
 sys.dont_write_bytecode = True
 from site_maker.faces import publish_faces  # noqa: E402
 from site_maker.forms import geometry, load_forms, program_faces  # noqa: E402
-from site_maker.markup import DESCRIPTION, index_html, serving  # noqa: E402
+from site_maker.markup import DESCRIPTION, index_html, page_policy, serving  # noqa: E402
+from site_maker.minify import minified  # noqa: E402
 from site_maker.nginx import nginx_conf  # noqa: E402
 from site_maker.publish import Site, copy_licences, publish_manifest, publish_security_txt, publish_worker  # noqa: E402
 from site_maker.styles import layout_media, style_sheet, with_media  # noqa: E402
@@ -41,7 +43,7 @@ def main(source_dir, calc_mjs, out, mark=None):
     site = Site(out)
     faces = program_faces(source_dir)
     forms = load_forms(source_dir)
-    font_faces = publish_faces(site, forms, faces)
+    font_faces = publish_faces(site, forms, faces, start)
 
     # The calculation: the module finds its wasm under the published name.
     wasm = calc_mjs.with_suffix(".wasm")
@@ -61,17 +63,27 @@ def main(source_dir, calc_mjs, out, mark=None):
                  "ombrix-metric-maskable-512.png", "ombrix-metric-touch-180.png"):
         site.publish(f"icons/{name}", (icons / name).read_bytes(), precache=False)
 
+    # The page carries its style sheet (with the first frame's cuts of the
+    # faces) and its script in itself: the first frame needs no other file.
     media = layout_media(forms["main"][0].rect()[2])
-    style = style_sheet((HERE / "page.css").read_text(), forms, faces, font_faces, start, media, mark)
-    site.publish("style.css", style.encode())
-
+    style, later_style = style_sheet((HERE / "page.css").read_text(), forms, faces, font_faces, start, media, mark)
     app = (HERE / "app.js").read_text().replace("./calc_module.mjs", "./" + site.names["calc_module.mjs"])
-    site.publish("app.js", with_media(app, media).encode())
+    script = minified(with_media(app, media))
 
-    page = index_html((HERE / "index.html.in").read_text(), forms, start)
-    site.publish("index.html", site.fill(page).encode(), hashed=False)
+    # The template's comments are for its readers, not the first flight.
+    page = re.sub(r"<!--.*?-->\n", "", (HERE / "index.html.in").read_text(), flags=re.S)
+    page = site.fill(index_html(page, forms, start))
+    page = page.replace("{{SCRIPT}}", script).replace("{{STYLE}}", style).replace("{{LATER_STYLE}}", later_style)
+    # The worker's version is named by every file of the page, the page as it
+    # is before its version and its policy are written in; the page names
+    # its version, and its policy names its script and style by their hashes.
+    # Only its address "./" is kept: "index.html" would be the same bytes
+    # asked for again.
     publish_manifest(site, (HERE / "manifest.webmanifest.in").read_text(), DESCRIPTION)
-    version = publish_worker(site, (HERE / "service_worker.js").read_text())
+    version = publish_worker(site, (HERE / "service_worker.js").read_text(), page.encode())
+    page = page.replace("@VERSION@", version)
+    page = page.replace("{{POLICY}}", page_policy(page))
+    site.publish("index.html", page.encode(), hashed=False, precache=False)
     copy_licences(site, source_dir)
     publish_security_txt(site, source_dir)
 

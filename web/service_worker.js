@@ -10,19 +10,37 @@
 // another.
 //
 // A version's files are kept, after a newer one has come, for as long as a
-// page of it is open: each page holds a shared Web Lock named by its own
-// script's address (app.js), and a version whose files no open page holds is
-// forgotten when the next version activates or at the next visit.
+// page of it is open: each page holds a shared Web Lock named by its
+// version, and a version that no open page holds is forgotten when the next
+// version activates or at the next visit.
+//
+// The page installs this worker once its calculation works, so that on a
+// first visit the worker finds the files the page has loaded in the
+// browser's cache and asks only for the others (Help's face, the logo, the
+// rest of each face).
 const VERSION = "ombrix-metric-@VERSION@";
 const FILES = @FILES@;
+
+// The page as the browser's cache holds it, where that is this version's
+// page (it names the version), which on a first visit it is; else asked
+// again of the server.
+async function thisPage() {
+    const kept = await fetch(new Request("./", { cache: "force-cache" })).catch(() => null);
+    if (kept?.ok && (await kept.clone().text()).includes(VERSION))
+        return kept;
+    const page = await fetch(new Request("./", { cache: "no-cache" }));
+    if (!page.ok)
+        throw new Error(`the page: ${page.status}`);
+    return page;
+}
 
 self.addEventListener("install", (event) => {
     event.waitUntil(
         caches.open(VERSION)
-            // The page itself is asked again of the server; the other files
-            // never change under their names, and come from the browser's
-            // cache when the page has just loaded them.
-            .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: file === "./" ? "no-cache" : "default" }))))
+            // The other files never change under their names, and come from
+            // the browser's cache when the page has loaded them.
+            .then((cache) => Promise.all([thisPage().then((page) => cache.put("./", page)),
+                cache.addAll(FILES.filter((file) => file !== "./"))]))
             .then(() => self.skipWaiting()));
 });
 
@@ -34,8 +52,7 @@ async function forgetUnused() {
         // Only this program's versions: the origin may hold other sites.
         if (name === VERSION || !name.startsWith("ombrix-metric-"))
             continue;
-        const files = await (await caches.open(name)).keys();
-        if (!files.some((file) => held.has(file.url)))
+        if (!held.has(name))
             await caches.delete(name);
     }
 }

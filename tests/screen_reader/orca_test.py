@@ -35,6 +35,10 @@ RELEASED = re.compile(r"\^\^\^\^\^ PROCESS ATSPI_KEY_RELEASED_EVENT: '(.*)' \(")
 # elsewhere: in WebKitGTK it stays on the page while the first entry has the
 # focus.)
 FOCUS = re.compile(r"EVENT MANAGER: object:state-changed:focused for \[(.*?)\] in .* \(1, ")
+# A window's name, as the program or the browser changes it (a page's title
+# names a browser's window), and a page's load, as they reach Orca.
+RENAMED = re.compile(r"EVENT MANAGER: object:property-change:accessible-name for \[frame(?:: '| \| )(.*?)'?\] in ")
+LOADED = re.compile(r"EVENT MANAGER: document:load-complete for ")
 # The keys that move the focus, and so are followed by a focus event.
 MOVES_FOCUS = ("Tab", "shift+Tab", "Up", "Down")
 WAIT = 15  # seconds for Orca to say what it must
@@ -299,6 +303,8 @@ class Speech:
         self.lines, self.seen = [], 0
         self.released = []  # the keys Orca has handled, by their names
         self.focus = []  # the controls that got the focus, as Orca names them
+        self.renamed = []  # (when, name) of each window renamed
+        self.loads = 0  # the pages' loads that reached Orca
         self.master, slave = pty.openpty()
         tty.setraw(slave)
         self.path = os.ttyname(slave)
@@ -330,6 +336,11 @@ class Speech:
                     match = FOCUS.search(text)
                     if match:
                         self.focus.append(match.group(1))
+                    match = RENAMED.search(text)
+                    if match:
+                        self.renamed.append((time.monotonic(), match.group(1)))
+                    if LOADED.search(text):
+                        self.loads += 1
 
     def all(self):
         return list(self.lines)
@@ -352,15 +363,16 @@ class Speech:
             time.sleep(0.02)
         return len(self.focus) > since
 
-    def focus_on(self, name, since=0, seconds=WAIT):
+    def focus_on(self, name, since=0, seconds=WAIT, hopeless=lambda: False):
         """Waits until the focus, moved after `since`, is on the control
-        named NAME; returns whether it came there."""
+        named NAME, or until hopeless() holds; returns whether it came
+        there."""
         deadline = time.monotonic() + seconds
         while True:
             moved = self.focus[since:]
             if moved and self.names(moved[-1], name):
                 return True
-            if time.monotonic() > deadline:
+            if time.monotonic() > deadline or hopeless():
                 return False
             time.sleep(0.02)
 
@@ -371,10 +383,15 @@ class Speech:
     def where(self):
         return self.focus[-1] if self.focus else "nowhere yet"
 
-    def wait_for(self, pattern, never=None, seconds=WAIT):
+    def wait_for(self, pattern, never=None, seconds=WAIT, enough=lambda: False):
+        """Waits until what Orca has said since mark() matches PATTERN, or
+        until enough() holds with nothing matched; returns whether either
+        came, and what Orca said."""
         deadline = time.monotonic() + seconds
         while True:
             joined = " | ".join(self.all()[self.seen:])
+            if enough() and not (pattern and re.search(pattern, joined)):
+                return True, joined
             if pattern and re.search(pattern, joined):
                 # The rest of this utterance, and anything said after it
                 # (what `never` must not find, what must not be taken for
@@ -436,14 +453,14 @@ def stop(process):
             process.wait()
 
 
-def focus_confirmed(speech, control, since, work, case):
-    """Waits for the focus event of CONTROL. A browser under load may send
-    none for a page's entry that has the focus (WebKitGTK, once in about
-    five runs beside a processor hog, had built its page's tree no further
-    than the page's landmark, with nothing more for 15 s): on a page the
-    keys are then sent anyway, as a user would type, and the case's log
-    says so. The desktop's Qt always sends it."""
-    if speech.focus_on(control, since=since):
+def focus_confirmed(speech, control, since, work, case, hopeless=lambda: False):
+    """Waits for the focus event of CONTROL, or until hopeless() holds. A
+    browser under load may send none for a page's entry that has the focus
+    (WebKitGTK, once in about five runs beside a processor hog, had built
+    its page's tree no further than the page's landmark, with nothing more
+    for 15 s): on a page the keys are then sent anyway, as a user would
+    type, and the case's log says so. The desktop's Qt always sends it."""
+    if speech.focus_on(control, since=since, hopeless=hopeless):
         return True
     if not WEB:
         return False
@@ -452,20 +469,56 @@ def focus_confirmed(speech, control, since, work, case):
     return True
 
 
+# The page's title, which names the browser's window.
+PAGE_TITLE = "Kestrova Cooling Load Tallwick Metric"
+# How long after the page's title its load reaches Orca, when it does: 0.04
+# to 0.16 s in 50 starts beside processor hogs.
+LOAD_AFTER_TITLE = 3
+
+
+def page_load_lost(speech, renamed_before, loads_before):
+    """Whether WebKitGTK has given Orca the page's title and no load: the
+    page's load, and its first focus, then never reach it.
+
+    WebKitGTK sets up a page's accessibility only once the browser has
+    taken in the tree of the web process that holds it (AXObjectCache is
+    enabled when the tree is first asked for), and a page sent with
+    Cross-Origin-Opener-Policy always loads in a new web process. A page
+    that has loaded and taken the focus before that (the page carries what
+    its first frame needs, and is in within a tenth of a second) sends Orca
+    neither its load nor the focus of its first entry. Orca then names the
+    window by the page's title, or says nothing when it has missed the
+    window's activation in a browser just started, as GTK may lose it. The
+    first key a user presses brings the page's tree to Orca."""
+    if not WEBKIT:
+        return False
+    titled = [when for when, title in speech.renamed[renamed_before:] if title == PAGE_TITLE]
+    return bool(titled) and speech.loads == loads_before and time.monotonic() - titled[0] > LOAD_AFTER_TITLE
+
+
 def run_case(name, case, program, speech, env, work):
     opened_with, steps = case
     speech.mark()
     focus_before = len(speech.focus)
-    with open(os.path.join(work, f"{name}.program.log"), "w") as log:
+    renamed_before, loads_before = len(speech.renamed), speech.loads
+    # Opened to append, as the notes written into it later are: the
+    # program's own output then cannot write over them.
+    with open(os.path.join(work, f"{name}.program.log"), "a") as log:
         app = start([program], log, dict(env, **opened_with))
+    # Whether the page's load and first focus will not reach Orca any more:
+    # asked only before the first key, which brings the page to Orca.
+    lost = lambda: page_load_lost(speech, renamed_before, loads_before)  # noqa: E731
     try:
-        ok, heard = speech.wait_for(said(r"Average Length text"))
+        ok, heard = speech.wait_for(said(r"Average Length text"), enough=lost)
         if not ok:
             return False, f"the program's window was not announced; heard: {heard}"
+        if lost():
+            with open(os.path.join(work, f"{name}.program.log"), "a") as log:
+                log.write(f"(WebKitGTK gave Orca the page's title and not its load; Orca said: {heard or 'nothing'})\n")
         # What Orca says first may come before the focus is in the window
         # (WebKitGTK's page is named by its title first): a key sent then
         # would go to no entry.
-        if not focus_confirmed(speech, "Average Length", focus_before, work, name):
+        if not focus_confirmed(speech, "Average Length", focus_before, work, name, hopeless=lost):
             return False, f"the focus never came to Average Length; it is on {speech.where()}"
         # The rest of the window's announcement, which a key would cut
         # short, has no end that Orca's log shows.
@@ -474,7 +527,9 @@ def run_case(name, case, program, speech, env, work):
             speech.mark()
             if step.text:
                 # Typed only where it is meant to go.
-                if not focus_confirmed(speech, step.into, focus_before, work, name):
+                first = number == 1
+                if not focus_confirmed(speech, step.into, focus_before, work, name,
+                                       hopeless=lost if first else (lambda: False)):
                     return False, (f"step {number} ({step.text}): the focus never came to {step.into}; "
                                    f"it is on {speech.where()}")
                 since = len(speech.released)

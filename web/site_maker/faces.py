@@ -1,5 +1,9 @@
 """The program's three faces for the page: renamed as the desktop renames
-them and cut down to the characters the page can show, as WOFF2."""
+them and cut down to the characters the page can show, as WOFF2. Each face
+is cut in two: the characters the main window's first frame shows, which the
+page carries in itself, and the rest, a file of its own that the browser
+asks for only when a character of it is drawn (unicode-range)."""
+import base64
 import logging
 import sys
 from io import BytesIO
@@ -61,11 +65,57 @@ def characters_shown(forms, faces):
     return shown
 
 
-def publish_faces(site, forms, faces):
-    """The faces, published; gives (family, weight, published name) of each."""
+def characters_first_shown(forms, faces, start):
+    """Each face's characters in the main window's first frame: its caption,
+    its texts and the values it opens with. (The result's figure is drawn
+    from the rest of its face, which the page asks for beside the module.)"""
+    form = forms["main"][0]
+    shown = {face.family: set() for face in faces}
+    shown[face_role(faces, "bold")] |= set(form.text("windowTitle"))
+    for w in form.walk():
+        face = face_in(font_of(w, form), faces)
+        for prop in ("text", "title"):
+            shown[face] |= set(w.text(prop) or "")
+        value = start.get(w.name)
+        if isinstance(value, str):
+            shown[face] |= set(value)
+    return shown
+
+
+def unicode_range(characters):
+    """The characters as a CSS unicode-range, in runs."""
+    points = sorted(ord(c) for c in characters)
+    runs = []
+    for point in points:
+        if runs and runs[-1][1] == point - 1:
+            runs[-1][1] = point
+        else:
+            runs.append([point, point])
+    return ", ".join(f"U+{a:X}" if a == b else f"U+{a:X}-{b:X}" for a, b in runs)
+
+
+class PageFace:
+    """One face on the page: its first cut as a data: address (None when the
+    first frame shows nothing in it) and the published file of the rest,
+    each with its characters."""
+    def __init__(self, family, weight, first, first_characters, rest, rest_characters):
+        self.family, self.weight = family, weight
+        self.first, self.first_characters = first, first_characters
+        self.rest, self.rest_characters = rest, rest_characters
+
+
+def publish_faces(site, forms, faces, start):
+    """The faces: each first cut as data, each rest published."""
     shown = characters_shown(forms, faces)
-    font_faces = []
+    first_shown = characters_first_shown(forms, faces, start)
+    page_faces = []
     for face in faces:
-        data = face_woff2(face.source, face.family, sorted(shown[face.family]))
-        font_faces.append((face.family, face.weight, site.publish(f"fonts/{face.stem}.woff2", data)))
-    return font_faces
+        first = sorted(first_shown[face.family])
+        rest = sorted(shown[face.family] - set(first))
+        data = None
+        if first:
+            woff2 = face_woff2(face.source, face.family, first)
+            data = "data:font/woff2;base64," + base64.b64encode(woff2).decode()
+        published = site.publish(f"fonts/{face.stem}.woff2", face_woff2(face.source, face.family, rest))
+        page_faces.append(PageFace(face.family, face.weight, data, first, published, rest))
+    return page_faces

@@ -1,7 +1,10 @@
 """The page's markup: native controls with their labels, in the forms' tab
 order; what sits where is left to the style sheet."""
+import base64
+import hashlib
 import html
 import json
+import re
 from pathlib import Path
 
 from site_maker.forms import frame_holding
@@ -81,7 +84,9 @@ class Page:
         if w.cls == "QLabel":
             x, y, width, height = w.rect()
             if w.name == "Picture1":
-                return (f'{pad}<img {self.name(w)} src="@logo.jpg@" srcset="@logo.jpg@ 1x, @logo@2x.jpg@ 2x" '
+                # Asked for when About first shows it, not before the first
+                # frame or the calculation.
+                return (f'{pad}<img {self.name(w)} src="@logo.jpg@" srcset="@logo.jpg@ 1x, @logo@2x.jpg@ 2x" loading="lazy" '
                         f'width="{width}" height="{height}" alt="{esc(w.text("accessibleName"))}">')
             if w.name in self.label_for:
                 return f'{pad}<label {self.name(w)} for="{self.label_for[w.name]}">{esc(w.text("text"))}</label>'
@@ -145,6 +150,27 @@ class Page:
         return "\n".join(self.contents(self.form, indent))
 
 
+def inline_hashes(page, element):
+    """The CSP hashes of the page's inline elements of one kind."""
+    if not element:
+        return []
+    texts = re.findall(rf"<{element}>(.*?)</{element}>", page, re.S)
+    return [f"'sha256-{base64.b64encode(hashlib.sha256(text.encode()).digest()).decode()}'" for text in texts]
+
+
+def page_policy(page):
+    """The page's own policy, for its meta element: the site's, and the
+    page's script and style sheet by their hashes. The headers carry the
+    site's policy without these, as one header serves every version of the
+    page (see serving.json). A meta element cannot give frame-ancestors: only
+    the header can."""
+    inline = {"script-src": "script", "style-src": "style"}
+    policy = serving()["policy"] + [
+        directive + "".join(f" {h}" for h in inline_hashes(page, inline.get(directive.split()[0], "")))
+        for directive in serving()["pagePolicy"]]
+    return html.escape("; ".join(policy), quote=False).replace('"', "&quot;")
+
+
 def index_html(template, forms, start):
     """The page: the template with the three windows' markup and texts in
     it; the files it names are still by their source names."""
@@ -165,8 +191,6 @@ def index_html(template, forms, start):
         "ENDED": esc(ENDED),
         "START_AGAIN": esc(START_AGAIN),
         "LOAD_FAILED": esc(LOAD_FAILED),
-        # A meta element cannot give frame-ancestors: only the header can.
-        "POLICY": html.escape("; ".join(serving()["policy"]), quote=False).replace('"', "&quot;"),
     }
     page = template
     for key, value in fill.items():

@@ -46,11 +46,12 @@ def publish_manifest(site, template, description):
     site.publish("manifest.webmanifest", (json.dumps(manifest, indent=1) + "\n").encode(), hashed=False)
 
 
-def publish_worker(site, template):
-    """The service worker keeps every file the page needs under one version,
-    named by all of their contents together; gives the version."""
-    version = digest("".join(f"{name}:{digest((site.out / name).read_bytes())}\n"
-                             for name in site.files).encode())
+def publish_worker(site, template, page):
+    """The service worker keeps the page ("./") and every file it needs under
+    one version, named by all of their contents together (the page's as it
+    is before the version is written in); gives the version."""
+    version = digest((f"./:{digest(page)}\n" + "".join(f"{name}:{digest((site.out / name).read_bytes())}\n"
+                                                      for name in site.files)).encode())
     worker = template.replace("@VERSION@", version).replace("@FILES@", json.dumps(["./"] + site.files))
     site.publish("sw.js", worker.encode(), hashed=False, precache=False)
     return version

@@ -1,6 +1,9 @@
 """The page's style sheet: the page's own rules, then the faces, the design's
 look and, 1 CSS px per design px, its layout for screens as wide as the
 design; the page's own rules lay the same controls out for touch."""
+import re
+
+from site_maker.faces import unicode_range
 from site_maker.forms import colour, css_font, face_role, font_of, frame_holding
 
 SCOPES = {"main": "#program", "help": ".OmbrixHelp", "about": "#Form2"}
@@ -80,24 +83,44 @@ def with_media(text, media):
     return text
 
 
+def compact(css):
+    """The style without the blanks that mean nothing: about 150 bytes fewer
+    in the first flight. (A blank before a colon can be a descendant
+    combinator, ".client :focus-visible", and is kept.)"""
+    css = re.sub(r"\s+", " ", css)
+    css = re.sub(r"\s*([{};,])\s*", r"\1", css)
+    return re.sub(r":\s+", ":", css)
+
+
 def style_sheet(page_css, forms, faces, font_faces, start, media, mark=None):
-    """One style sheet, the page's own rules first: one request before the
-    first frame rather than two."""
-    css = ["/* Made by make_site.py from the windows' forms. */"]
-    for family, weight, published in font_faces:
-        css.append(f'@font-face {{ font-family: "{family}"; font-weight: {weight}; font-display: block; '
-                   f'src: url("{published}") format("woff2"); }}')
+    """The page's style, in two sheets that the page carries in itself: the
+    first frame's (the page's own rules, the first cut of each face and the
+    main window), before the window, and the rest (the rest of each face,
+    Help and About), after it, so that the first frame's bytes come first.
+    Gives (first, rest)."""
+    first = ["/* Made by make_site.py from the windows' forms. */"]
+    rest = []
+    # Each face in two cuts: the first frame's characters, carried in the
+    # page, and the rest, asked for when a character of it is first drawn.
+    for face in font_faces:
+        for src, characters, sheet in ((face.first, face.first_characters, first),
+                                       (face.rest, face.rest_characters, rest)):
+            if src:
+                sheet.append(f'@font-face {{ font-family: "{face.family}"; font-weight: {face.weight}; font-display: block; '
+                             f'src: url("{src}") format("woff2"); unicode-range: {unicode_range(characters)}; }}')
     for key, (form, _) in forms.items():
-        css.append(look_css(form, faces, SCOPES[key], key == "main"))
-    css.append(f":where(#program) output {{ background-color: {colour(hex(start['backColour']))}; }}")
-    css.append("@media @DESIGN_LAYOUT@ {")
+        (first if key == "main" else rest).append(look_css(form, faces, SCOPES[key], key == "main"))
+    first.append(f":where(#program) output {{ background-color: {colour(hex(start['backColour']))}; }}")
     for key, (form, _) in forms.items():
-        css.append(layout_css(form, SCOPES[key], key == "main"))
-    css.append("}")
+        sheet = first if key == "main" else rest
+        sheet += ["@media @DESIGN_LAYOUT@ {", layout_css(form, SCOPES[key], key == "main"), "}"]
     # The page's own rules name the program's faces by role (@REGULAR_FACE@).
     for role in ("regular", "bold", "heading"):
         page_css = page_css.replace(f"@{role.upper()}_FACE@", f'"{face_role(faces, role)}"')
-    style = with_media(page_css + "\n".join(css) + "\n", media)
+    # The page's rules' comments are for their readers, not the first flight.
+    page_css = re.sub(r"/\*.*?\*/\n?", "", page_css, flags=re.S)
+    first_style = compact(with_media(page_css + "\n".join(first) + "\n", media))
+    rest_style = compact(with_media("\n".join(rest) + "\n", media))
     if mark:
-        style += f"/* {mark} */\n"
-    return style
+        first_style += f"/* {mark} */\n"
+    return first_style, rest_style

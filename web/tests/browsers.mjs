@@ -97,11 +97,21 @@ function killCommandsWith(text) {
     return killed;
 }
 
-// A browser's profile removed once its processes have let go of it.
+// A browser's profile removed once its processes have let go of it, the
+// removal tried again until the folder stays empty, for up to a minute each.
 export async function removeProfile(folder) {
     if (existsSync(folder))
-        await waitFor(() => !heldOpen(realpathSync(folder)), `the browser's processes letting go of ${folder}`, 30000);
-    rmSync(folder, { recursive: true, force: true, maxRetries: 20, retryDelay: 50 });
+        await waitFor(() => !heldOpen(realpathSync(folder)), `the browser's processes letting go of ${folder}`, 60000);
+    for (const end = Date.now() + 60000; ;) {
+        try {
+            rmSync(folder, { recursive: true, force: true, maxRetries: 5, retryDelay: 50 });
+            return;
+        } catch (error) {
+            if (Date.now() > end)
+                throw error;
+            await sleep(500);
+        }
+    }
 }
 
 // A browser with a profile of its own; close() also removes the profile
@@ -119,10 +129,9 @@ export async function launch(name, { profile, keepProfile = false, fullHinting =
     const close = browser.close.bind(browser);
     browser.close = async () => {
         await close();
-        // WebKit's processes may still be writing the profile's caches after
-        // the session ends, for seconds on a busy machine (a removal retried
-        // for ten seconds once found the folder not empty): the profile goes
-        // once no process holds a file in it.
+        // WebKit's processes may still be writing the profile's caches for a
+        // while after the session ends (a service worker still keeping the
+        // page's files: more than 10 s on a machine under a load of 35).
         if (!keepProfile)
             await removeProfile(userDataDir);
     };

@@ -207,6 +207,30 @@ const cases = {
         await page.close();
     },
 
+    async ATypedCharacterIsDrawnInTheEntrysFace() {
+        // The page carries of each face only what the first frame shows; a
+        // character typed past that cut comes from the rest of the face,
+        // and is drawn in it, not in a fallback: some cut of the entry's
+        // face covers it, and is loaded once it is typed.
+        const page = await open();
+        const typed = "7z!";
+        await setEntry(page, "txtLength", typed);
+        await page.waitForFunction(() => document.fonts.ready.then(() => true), { timeout: SETTLE_MS });
+        const drawn = await page.evaluate((typed) => {
+            const family = getComputedStyle(document.getElementById("txtLength")).fontFamily.replace(/"/g, "");
+            const cuts = [...document.fonts].filter((face) => face.family.replace(/"/g, "") === family);
+            const covers = (face, c) => face.unicodeRange.split(",").some((range) => {
+                const [from, to = from] = range.trim().replace(/^U\+/i, "").split("-").map((hex) => parseInt(hex, 16));
+                return from <= c.codePointAt(0) && c.codePointAt(0) <= to;
+            });
+            return { family, cuts: cuts.length,
+                wrong: [...typed].filter((c) => !cuts.some((face) => covers(face, c) && face.status === "loaded")) };
+        }, typed);
+        check(drawn.cuts === 2, `the entry's face ${drawn.family} is in ${drawn.cuts} cuts, not two`);
+        check(drawn.wrong.length === 0, `typed "${typed}": no loaded cut of ${drawn.family} draws "${drawn.wrong.join("")}"`);
+        await done(page);
+    },
+
     async ResetPutsTheStartValuesBack() {
         const page = await open();
         await setEntry(page, "txtLength", "4");
@@ -346,6 +370,8 @@ const cases = {
         await page.click("#cmdAbout");
         check(await page.evaluate(() => document.querySelector("#Form2") === window.firstAbout && window.firstAbout.open),
             "About, Close, About did not show the same window");
+        // The logo is asked for when About first shows it.
+        await page.waitForFunction(() => document.querySelector("#Form2 img").complete, { timeout: SETTLE_MS }).catch(() => {});
         const logo = await page.$eval("#Form2 img", (img) => img.complete && img.naturalWidth);
         check(logo === 300 || logo === 600, `the logo did not load (${logo})`);
         await page.screenshot(join(shots, `${browserName}-help-about.png`), { fullPage: true });
@@ -704,7 +730,8 @@ const offlineCases = {
             await page.reload();
             check(await calculateGalley(page) === "706", "no result offline after a reload");
             await page.click("#cmdAbout");
-            check(await page.$eval("#Form2 img", (img) => img.naturalWidth > 0), "the logo is missing offline");
+            check(await page.waitForFunction(() => document.querySelector("#Form2 img").naturalWidth > 0, { timeout: SETTLE_MS })
+                .then(() => true, () => false), "the logo is missing offline");
             await visitor.close();
             // A new start of the browser, with the network still gone.
             visitor = await launch(browserName, { profile, keepProfile: true });
@@ -815,12 +842,12 @@ const offlineCases = {
             // The next visit is the kept version, whole, at once; behind it
             // the browser finds and keeps the new one.
             const next = await open(undefined, { on: visitor, at });
-            check(await styleSheet(next) === first.files.style, "the next visit is not the kept version");
+            check(await pageVersion(next) === first.version, "the next visit is not the kept version");
             await installed(next, second.version);
             await next.close();
             // The visit after it is the new version, whole.
             const page = await open(undefined, { on: visitor, at });
-            check(await styleSheet(page) === second.files.style, "the visit after the next is not the new version");
+            check(await pageVersion(page) === second.version, "the visit after the next is not the new version");
             const asked = (await page.evaluate(() => performance.getEntriesByType("resource").map((entry) => entry.name)))
                 .map((url) => new URL(url).pathname.slice(1) || "./");
             const foreign = asked.filter((file) => !second.files.all.has(file) && file !== "sw.js"
@@ -831,7 +858,7 @@ const offlineCases = {
             await waitForVisit(page, (version) => caches.keys().then((keys) => keys.join() === version), [second.version]);
             await stop();
             await page.reload();
-            check(await styleSheet(page) === second.files.style, "offline, the page is not the new version");
+            check(await pageVersion(page) === second.version, "offline, the page is not the new version");
             check(await calculateGalley(page) === "706", "the new version does not calculate offline");
         } finally {
             await visitor.close();
@@ -857,7 +884,7 @@ const offlineCases = {
             await other.close();
             const fresh = await old.openTab();
             await fresh.goto(`${at}/`);
-            check(await styleSheet(fresh) === second.files.style, "the new version did not come");
+            check(await pageVersion(fresh) === second.version, "the new version did not come");
             await fresh.close();
             const files = [...first.files.all].filter((file) => file !== "./" && file !== "index.html");
             for (const network of ["online", "offline"]) {
@@ -869,12 +896,12 @@ const offlineCases = {
                     fetch(file, { cache: "no-store" }).then((response) => response.ok, () => false).then((ok) => (ok ? null : file))))
                     .then((all) => all.filter(Boolean)), files);
                 check(missing.length === 0, `${network}, the open tab of the old version cannot get ${missing}`);
-                check(await styleSheet(old) === first.files.style, "the open tab changed version");
+                check(await pageVersion(old) === first.version, "the open tab changed version");
                 await reset(old);
                 check(await calculateGalley(old) === "706", `${network}, the open tab does not calculate`);
             }
             await old.reload();
-            check(await styleSheet(old) === second.files.style, "reloaded, the tab is not the new version");
+            check(await pageVersion(old) === second.version, "reloaded, the tab is not the new version");
             check(await calculateGalley(old) === "706", "reloaded offline, the tab does not calculate");
         } finally {
             await visitor.close();
@@ -893,8 +920,7 @@ async function twoVersions() {
     const version = (root) => {
         const worker = readFileSync(join(root, "sw.js"), "utf8");
         const all = new Set(JSON.parse(worker.match(/const FILES = (.*);/)[1]));
-        return { version: worker.match(/ombrix-metric-[0-9a-f]+/)[0],
-            files: { all, style: [...all].find((file) => file.startsWith("style.")) } };
+        return { version: worker.match(/ombrix-metric-[0-9a-f]+/)[0], files: { all } };
     };
     const first = version(join(buildDir, "site"));
     const second = { ...version(join(dir, "site")), remove: () => rmSync(dir, { recursive: true, force: true }) };
@@ -909,7 +935,9 @@ function installed(page, version) {
             && (await caches.keys()).includes(version)), { timeout: 20000 }, version);
 }
 
-const styleSheet = (page) => page.evaluate(() => document.querySelector("link[rel=stylesheet]").getAttribute("href"));
+// The version a page is of: its script names it.
+const pageVersion = (page) => page.evaluate(() =>
+    [...document.scripts].map((script) => /ombrix-metric-[0-9a-f]{12}/.exec(script.textContent)?.[0]).find(Boolean));
 
 // Visits the page again until fn(...args), run in it, is true: what a
 // service worker does at a visit happens after the page has been answered,
@@ -952,6 +980,67 @@ function within(ms, promise, what) {
 
 // Chromium only: what puppeteer drives in Chromium alone.
 const chromiumCases = {
+    async FirstVisitAsksOnlyForWhatThePageNames() {
+        // A first visit, Calculate clicked in the first frame: every file the
+        // window and Calculate need is named by the page itself (none found
+        // only by reading another file, as the module's wasm once was, and
+        // none of them asked for before the page has come); and once the
+        // service worker has kept the page, no file was sent twice.
+        // What was sent is told by the test server (behind nginx, only what
+        // was asked for is checked).
+        const sent = [];
+        const { at, stop } = await startServer(serverKind, join(buildDir, "site"), { nginxConf, onSent: (path) => sent.push(path) });
+        const visitor = await launch(browserName);
+        try {
+            const page = await visitor.newPage(DESKTOP, { beforeLoad: () => {
+                window.violations = [];
+                document.addEventListener("securitypolicyviolation", (event) => window.violations.push(event.violatedDirective));
+                const tick = () => {
+                    const button = document.getElementById("cmdCalcLoad");
+                    if (button)
+                        button.click();
+                    else
+                        requestAnimationFrame(tick);
+                };
+                requestAnimationFrame(tick);
+            } });
+            const asked = [];
+            page.page.on("request", (request) => request.url().startsWith(at) && asked.push({ path: new URL(request.url()).pathname,
+                by: request.initiator()?.type, from: request.initiator()?.url ?? "" }));
+            await page.goto(`${at}/`);
+            await page.waitForFunction(() => document.getElementById("lblLoad").value !== "", { timeout: SETTLE_MS });
+            // The page's policy names its own script and styles by their
+            // hashes, and nothing of it was refused.
+            const violations = await page.evaluate(() => window.violations);
+            check(violations.length === 0, `refused by the page's policy: ${violations}`);
+            const source = readFileSync(join(buildDir, "site", "index.html"), "utf8");
+            check(!source.includes("unsafe-inline"), "the page's policy allows any inline script or style");
+            const before = asked.filter((request) => request.path.startsWith("/") && request.path !== "/");
+            const chained = before.filter((request) => !source.includes(`"${request.path.slice(1)}"`)
+                || /\.(m?js|css|wasm)$/.test(new URL(request.from || at).pathname));
+            check(chained.length === 0, `asked for by another file, not named by the page: ${JSON.stringify(chained)}`);
+            const needed = before.filter((request) => /\.(mjs|wasm)$/.test(request.path)).length;
+            check(needed === 2, `the module and its wasm were not both asked for by the page: ${JSON.stringify(before)}`);
+            const askedTwice = before.filter((request, at) => /\.(mjs|wasm|woff2)$/.test(request.path)
+                && before.findIndex((other) => other.path === request.path) !== at);
+            check(askedTwice.length === 0, `asked for twice (a preload not used): ${JSON.stringify(askedTwice)}`);
+            const logo = before.filter((request) => request.path.includes("logo"));
+            check(logo.length === 0, `the About window's logo was asked for before About opened: ${JSON.stringify(logo)}`);
+            await kept(page);
+            await page.waitForFunction(() => navigator.serviceWorker.getRegistration()
+                .then((registration) => registration?.active?.state === "activated"), { timeout: SETTLE_MS });
+            // The worker and the manifest are asked again as their caching
+            // says (no-cache: nginx answers 304, this server sends them).
+            const twice = sent.filter((path, at) => sent.indexOf(path) !== at
+                && path !== "/sw.js" && path !== "/manifest.webmanifest");
+            check(twice.length === 0, `sent twice on the first visit: ${twice.join(", ")} (all sent: ${sent.join(", ")})`);
+            await done(page);
+        } finally {
+            await visitor.close();
+            await stop();
+        }
+    },
+
     async InstallableWithNothingBlocking() {
         const page = await open();
         const session = await page.cdp();

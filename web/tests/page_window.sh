@@ -47,7 +47,9 @@ firefox)
     firefox-esr --no-remote --new-instance --profile "$profile/firefox" --width 640 --height 720 "$url" &
     ;;
 webkit)
-    /usr/bin/python3 "$here/webkit_browser.py" --url="$url" --size=640x720 --data="$profile/webkit" &
+    # Each load of the page and of its files goes into the program's output,
+    # which a failed screen-reader case keeps.
+    /usr/bin/python3 "$here/webkit_browser.py" --url="$url" --size=640x720 --data="$profile/webkit" --loads=/dev/stderr &
     ;;
 *)
     echo "usage: $0 chromium|firefox|webkit [SITE_DIR]" >&2

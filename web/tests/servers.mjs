@@ -31,10 +31,11 @@ const answering = (port) => new Promise((done) => {
     socket.on("error", () => done(false));
 });
 
-export async function startServer(kind, root, { nginxConf, port = 0 } = {}) {
+// onSent, for the node server, is told each file's path and bytes as sent.
+export async function startServer(kind, root, { nginxConf, port = 0, onSent = null } = {}) {
     if (kind === "node") {
         let current = resolve(root);
-        const server = await serve(() => current, port);
+        const server = await serve(() => current, port, onSent);
         return {
             kind, server, port: server.address().port, at: `http://127.0.0.1:${server.address().port}`,
             switchTo: (dir) => { current = resolve(dir); },

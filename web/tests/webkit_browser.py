@@ -89,6 +89,9 @@ def logged(what):
 def log_loads(view):
     def resource(_view, res, request):
         uri = request.get_uri()
+        # A face carried in the page as data: its type, not its bytes.
+        if uri.startswith("data:"):
+            uri = uri.split(",", 1)[0] + ",…"
         logged(f"resource {uri} asked")
         res.connect("finished", lambda _r: logged(f"resource {uri} in"))
         res.connect("failed", lambda _r, error: logged(f"resource {uri} failed: {error.message}"))
