@@ -78,9 +78,21 @@ if [ "${steps[*]}" != bases ]; then
         fi
         # The machine's python3 with python3-apt, not another on the PATH.
         export PYTHONPATH=$unpacked/usr/lib/python3/dist-packages
-        piuparts=(/usr/bin/python3 "$unpacked/usr/bin/piuparts" --scriptsdir "$unpacked/etc/piuparts/scripts")
+        piuparts=(/usr/bin/python3 "$unpacked/usr/bin/piuparts")
     fi
     "${piuparts[@]}" --version
+    # piuparts' own scripts (its checks of leftovers, permissions and
+    # copyright files), all but one as they are. In a user namespace
+    # piuparts cannot make device nodes, and mounts the machine's over empty
+    # files in the chroot's /dev; pre_remove_50_find_bad_permissions (1.6.0)
+    # then finds them world-writable, as its find takes the type of the
+    # empty file beneath and the mode of the device above. The copy leaves
+    # character devices out as it meant to.
+    cp -r "${unpacked:-}/etc/piuparts/scripts" "$scratch/piuparts-scripts"
+    permissions=$scratch/piuparts-scripts/pre_remove_50_find_bad_permissions
+    sed -i 's/ -perm -1000)$/ -perm -1000 ! -exec test -c {} \; -print)/' "$permissions"
+    grep -q 'exec test -c' "$permissions" || { echo "piuparts' permissions check has changed: see $0" >&2; exit 1; }
+    piuparts+=(--scriptsdir "$scratch/piuparts-scripts")
 fi
 
 base() { # RELEASE: the path of its minimal base tarball of $arch, made once
