@@ -90,7 +90,7 @@ if [ "${steps[*]}" != bases ]; then
     # character devices out as it meant to.
     cp -r "${unpacked:-}/etc/piuparts/scripts" "$scratch/piuparts-scripts"
     permissions=$scratch/piuparts-scripts/pre_remove_50_find_bad_permissions
-    sed -i 's/ -perm -1000)$/ -perm -1000 ! -exec test -c {} \; -print)/' "$permissions"
+    sed -i 's/ -perm -1000)$/ -perm -1000 ! -exec test -c {} \\; -print)/' "$permissions"
     grep -q 'exec test -c' "$permissions" || { echo "piuparts' permissions check has changed: see $0" >&2; exit 1; }
     piuparts+=(--scriptsdir "$scratch/piuparts-scripts")
 fi
