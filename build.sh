@@ -6,7 +6,8 @@
 #   ./build.sh check   the release checks CI adds (sanitizers, fuzzing,
 #                      desktop files, and the Debian packages of Debian 12
 #                      and 13 built, judged, installed from their signed
-#                      repository and started, in chroots of each release)
+#                      repository and started, in chroots of each release,
+#                      and the amd64 ones put through piuparts)
 #   ./build.sh package [RELEASE [ARCH...]]
 #                      the Debian packages, source and binary, with their
 #                      debug symbols (sbuild, from a clean chroot of the
