@@ -22,7 +22,7 @@ set -eu
 export PATH=$PATH:/usr/sbin:/sbin
 if [ -z "${OMBRIX_NAMESPACE_ROOT:-}" ]; then
     exec env OMBRIX_NAMESPACE_ROOT=1 unshare --user --map-root-user --map-auto \
-        --mount --pid --fork --mount-proc "$0" "$@"
+        --mount --pid --fork --kill-child --mount-proc "$0" "$@"
 fi
 if [ "${1:-}" = --arm ]; then
     shift
