@@ -6,7 +6,8 @@
 #   ./build.sh check   the release checks CI adds (sanitizers, fuzzing,
 #                      desktop files, and the Debian packages of Debian 12
 #                      and 13 built, judged, installed from their signed
-#                      repository and started, in chroots of each release)
+#                      repository and started, in chroots of each release,
+#                      and the amd64 ones put through piuparts)
 #   ./build.sh package [RELEASE [ARCH...]]
 #                      the Debian packages, source and binary, with their
 #                      debug symbols (sbuild, from a clean chroot of the
@@ -16,12 +17,13 @@
 #   ./build.sh chroots the clean Debian chroots that check, web and windows
 #                      use, made into the cache ahead of them (CI starts it in
 #                      the background)
-#   ./build.sh piuparts [STEP...]
-#                      after 'package': the amd64 packages under piuparts
-#                      (tests/packages/piuparts_checks.sh): STEP install
-#                      (install and purge), upgrade (from the signed
+#   ./build.sh piuparts [--arch ARCH] [STEP...]
+#                      after 'package': the packages of ARCH (amd64 by
+#                      default; arm64 and armhf under qemu-user) under
+#                      piuparts (tests/packages/piuparts_checks.sh): STEP
+#                      install (install and purge), upgrade (from the signed
 #                      repository) or release (Debian 12 to 13), all three by
-#                      default; not part of 'check'
+#                      default; 'check' runs them for amd64
 #   ./build.sh repository
 #                      the signed apt repository of the packages built, in
 #                      build-debian/repository (tools/debian/repository.sh
@@ -116,6 +118,9 @@ REPOSITORY_PACKAGES=(reprepro gnupg)
 PIUPARTS_PACKAGES=(debsums lsof lsb-release python3-debian python3-apt python3-distro-info python3-urllib3 mmdebstrap uidmap
     "${REPOSITORY_PACKAGES[@]}")
 grep -qx 'VERSION_CODENAME=bookworm' /etc/os-release || PIUPARTS_PACKAGES+=(piuparts)
+# For arm64 and armhf, the emulator registered in a namespace of its own
+# (tools/debian/namespace-root.sh), which mmdebstrap checks with arch-test.
+PIUPARTS_ARM_PACKAGES=(qemu-user-static arch-test)
 # The checks also read the build logs with blhc, and run the package's own
 # tests with autopkgtest.
 CHECK_PACKAGES=(clang libclang-rt-14-dev desktop-file-utils appstream file devscripts blhc autopkgtest diffoscope-minimal gdb binutils
@@ -264,13 +269,19 @@ chroots)
     # test chroots, then the web edition's Debian 13 readers and Windows's
     # Debian 13 Wine.
     releases=(${OMBRIX_RELEASES:-bookworm trixie})
-    for what in "${releases[@]/#/build }" "${releases[@]/#/test }" "reader trixie" "wine trixie"; do
+    for what in "${releases[@]/#/build }" "${releases[@]/#/test }"; do
+        tools/debian/chroot.sh tarball $what >/dev/null
+    done
+    # piuparts' minimal bases, for check too.
+    tests/packages/piuparts_checks.sh bases
+    for what in "reader trixie" "wine trixie"; do
         tools/debian/chroot.sh tarball $what >/dev/null
     done
     ;;
 piuparts)
     shift
     install_missing "${PIUPARTS_PACKAGES[@]}"
+    [ "${1:-}" != --arch ] || [ "${2:-}" = amd64 ] || install_missing "${PIUPARTS_ARM_PACKAGES[@]}"
     subordinate_ids
     exec tests/packages/piuparts_checks.sh "$@"
     ;;
@@ -293,7 +304,7 @@ cross)
     ;;
 check)
     install_build_depends
-    install_missing "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
+    install_missing "${TEST_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" "${PIUPARTS_PACKAGES[@]}"
     subordinate_ids
     exec ./tools/release-checks.sh
     ;;
@@ -385,7 +396,7 @@ bench)
     exec bench/run.sh "$BUILD_DIR" "${2:-21}"
     ;;
 *)
-    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|chroots|piuparts [STEP...]|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench [RUNS]|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]|web-bench-link [RUNS]" >&2
+    echo "usage: $0 run|test|package [RELEASE [ARCH...]]|chroots|piuparts [--arch ARCH] [STEP...]|repository|cross ARCH...|check|windows|windows-unsigned QT_PREFIX DIR|windows-qt|release [FOLDER]|bench [RUNS]|web|serve [PORT]|web-bench [RUNS]|web-trace [RUNS]|web-bench-link [RUNS]" >&2
     exit 2
     ;;
 esac

@@ -9,7 +9,8 @@
 # byte the same; the signed repository made of them; and, in a clean chroot of
 # each release, its lintian, the repository added and the program installed
 # with apt, started, upgraded, and a repository signed with another key
-# refused (repository_checks.sh).
+# refused (repository_checks.sh); the amd64 packages under piuparts
+# (piuparts_checks.sh), when both releases are checked.
 # Run by tools/release-checks.sh ('./build.sh check', which installs what
 # these need), from the project's root.
 #
@@ -74,8 +75,17 @@ set -m
 nice -n 10 bash -c "$(declare -f second_builds); releases=(${releases[*]}); second=$second; second_builds" \
     >"$scratch/second-builds.log" 2>&1 &
 second_pid=$!
+# piuparts, beside it and at the same priority: the amd64 packages
+# installed and purged, upgraded from the signed repository, and taken from
+# Debian 12 to 13 (piuparts_checks.sh). It waits on the archive more than it
+# computes.
+piuparts_pid=
+if [ "${releases[*]}" = "bookworm trixie" ]; then
+    nice -n 10 tests/packages/piuparts_checks.sh >"$scratch/piuparts.log" 2>&1 &
+    piuparts_pid=$!
+fi
 set +m
-trap 'kill -- -"$second_pid" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'kill -- -"$second_pid" ${piuparts_pid:+-"$piuparts_pid"} 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # What each package holds, read with this machine's tools.
 check_package() { # the program's package
@@ -188,6 +198,12 @@ for release in "${releases[@]}"; do
     step "Debian $release as a user has it: lintian, the repository, apt, the program"
     timed "the $release checks" tools/debian/chroot.sh run "$tarball" tests/packages/repository_checks.sh "$release"
 done
+
+if [ -n "$piuparts_pid" ]; then
+    step "piuparts: install and purge, the upgrade from the repository, Debian 12 to 13 (amd64)"
+    timed "waiting for piuparts" wait "$piuparts_pid" || { cat "$scratch/piuparts.log"; exit 1; }
+    grep -v '^=== \|^$' "$scratch/piuparts.log"
+fi
 
 step "Reproducible: each release's packages built again, from a clone at another path, in another time zone"
 timed "waiting for the second builds" wait "$second_pid" || { cat "$scratch/second-builds.log"; exit 1; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The amd64 packages under piuparts, Debian's own install and upgrade
-# tester, run as the user (piuparts 1.5 and later re-run themselves in a
-# user namespace; as root they run as root):
+# The packages under piuparts, Debian's own install and upgrade tester, run
+# as root of a user namespace in which root is the user
+# (tools/debian/namespace-root.sh; piuparts' own namespace would make the
+# user nobody there, unable to read the user's files or write the logs):
 #   install   each release's package installed into a minimal system of
 #             that release and purged, leaving nothing behind;
 #   upgrade   the version in the signed repository (tools/debian/repository.sh),
@@ -12,21 +13,42 @@
 #             bookworm to trixie as docs/packaging.md tells users: the
 #             Debian 13 build must replace it, its libraries all found.
 #
-#   tests/packages/piuparts_checks.sh [install|upgrade|release...]
-#       (from the project's root, after ./build.sh package for amd64;
-#        all three by default)
+#   tests/packages/piuparts_checks.sh [--arch ARCH] [install|upgrade|release...]
+#       (from the project's root, after ./build.sh package for ARCH;
+#        all three steps by default, for amd64 by default)
+#   tests/packages/piuparts_checks.sh [--arch ARCH] bases
+#       only the base systems of both releases, made into the cache
+#       (./build.sh chroots makes amd64's ahead of the checks)
+#
+# ARCH is amd64, arm64 or armhf. For arm64 and armhf the base and every
+# program piuparts runs in it are ARM programs, which qemu-user-static runs
+# in that namespace (namespace-root.sh --arm).
 #
 # piuparts is Debian 13's (1.6): the machine's own when it is 1.5 or later,
 # else Debian 13's package unpacked into the cache (it is pure Python).
 # Its base system is a minimal Debian (mmdebstrap --variant=minbase) without
 # device nodes, which a user namespace cannot unpack, kept in the cache's
-# chroots folder. The logs are in build-debian/piuparts/.
+# chroots folder. The logs are in build-debian/piuparts/, named by step,
+# release and, but for amd64, architecture.
 set -euo pipefail
 export PATH=$PATH:/usr/sbin:/sbin
 cache=$(tools/cache-folder.sh)
 mirror=$(tools/debian/chroot.sh mirror)
 logs=build-debian/piuparts
 mkdir -p "$logs" "$cache/chroots"
+arch=amd64
+if [ "${1:-}" = --arch ]; then
+    arch=${2:?--arch needs amd64, arm64 or armhf}
+    shift 2
+fi
+case $arch in amd64 | arm64 | armhf) ;; *) echo "unknown architecture '$arch'" >&2; exit 2 ;; esac
+# ARM's, under emulation, its logs named by the architecture.
+as_root=(tools/debian/namespace-root.sh)
+suffix=
+if [ "$arch" != amd64 ]; then
+    as_root+=(--arm)
+    suffix=-$arch
+fi
 steps=("$@")
 [ $# -gt 0 ] || steps=(install upgrade release)
 scratch=$(mktemp -d)
@@ -35,41 +57,65 @@ chmod 755 "$scratch"
 trap 'rm -rf "$scratch"' EXIT
 step() { printf '\n=== piuparts: %s\n' "$*"; }
 
-# piuparts itself.
+# piuparts itself (but for making the bases alone).
 piuparts=(piuparts)
-version=$(piuparts --version 2>/dev/null | awk '{ print $NF }' || true)
-if [ -z "$version" ] || dpkg --compare-versions "$version" lt 1.5; then
-    # Debian 13's, fetched once by apt in the Debian 13 test chroot.
-    unpacked=$cache/piuparts-trixie
-    if [ ! -x "$unpacked/usr/bin/piuparts" ]; then
-        echo "Fetching Debian 13's piuparts into $unpacked" >&2
-        test_chroot=$(tools/debian/chroot.sh tarball test trixie)
-        mkdir -p "$scratch/debs"
-        chmod 777 "$scratch/debs"
-        tools/debian/chroot.sh run "$test_chroot" sh -c \
-            'chroot "$ROOT" sh -c "apt-get -qq update && cd /tmp && apt-get -qq download piuparts piuparts-common" >&2 \
-             && cp "$ROOT"/tmp/piuparts*.deb "$1"' sh "$scratch/debs"
-        rm -rf "$unpacked.part"
-        for deb in "$scratch/debs"/*.deb; do dpkg-deb -x "$deb" "$unpacked.part"; done
-        mv "$unpacked.part" "$unpacked"
+if [ "${steps[*]}" != bases ]; then
+    version=$(piuparts --version 2>/dev/null | awk '{ print $NF }' || true)
+    if [ -z "$version" ] || dpkg --compare-versions "$version" lt 1.5; then
+        # Debian 13's, fetched once by apt in the Debian 13 test chroot.
+        unpacked=$cache/piuparts-trixie
+        if [ ! -x "$unpacked/usr/bin/piuparts" ]; then
+            echo "Fetching Debian 13's piuparts into $unpacked" >&2
+            test_chroot=$(tools/debian/chroot.sh tarball test trixie)
+            mkdir -p "$scratch/debs"
+            chmod 777 "$scratch/debs"
+            tools/debian/chroot.sh run "$test_chroot" sh -c \
+                'chroot "$ROOT" sh -c "apt-get -qq update && cd /tmp && apt-get -qq download piuparts piuparts-common" >&2 \
+                 && cp "$ROOT"/tmp/piuparts*.deb "$1"' sh "$scratch/debs"
+            rm -rf "$unpacked.part"
+            for deb in "$scratch/debs"/*.deb; do dpkg-deb -x "$deb" "$unpacked.part"; done
+            mv "$unpacked.part" "$unpacked"
+        fi
+        # The machine's python3 with python3-apt, not another on the PATH.
+        export PYTHONPATH=$unpacked/usr/lib/python3/dist-packages
+        piuparts=(/usr/bin/python3 "$unpacked/usr/bin/piuparts")
     fi
-    # The machine's python3 with python3-apt, not another on the PATH.
-    export PYTHONPATH=$unpacked/usr/lib/python3/dist-packages
-    piuparts=(/usr/bin/python3 "$unpacked/usr/bin/piuparts" --scriptsdir "$unpacked/etc/piuparts/scripts")
+    "${piuparts[@]}" --version
+    # piuparts' own scripts (its checks of leftovers, permissions and
+    # copyright files), all but one as they are. In a user namespace
+    # piuparts cannot make device nodes, and mounts the machine's over empty
+    # files in the chroot's /dev; pre_remove_50_find_bad_permissions (1.6.0)
+    # then finds them world-writable, as its find takes the type of the
+    # empty file beneath and the mode of the device above. The copy leaves
+    # character devices out as it meant to.
+    cp -r "${unpacked:-}/etc/piuparts/scripts" "$scratch/piuparts-scripts"
+    permissions=$scratch/piuparts-scripts/pre_remove_50_find_bad_permissions
+    sed -i 's/ -perm -1000)$/ -perm -1000 ! -exec test -c {} \\; -print)/' "$permissions"
+    grep -q 'exec test -c' "$permissions" || { echo "piuparts' permissions check has changed: see $0" >&2; exit 1; }
+    piuparts+=(--scriptsdir "$scratch/piuparts-scripts")
 fi
-"${piuparts[@]}" --version
 
-base() { # RELEASE: the path of its minimal base tarball, made once
-    local options=(--variant=minbase --architectures=amd64 --skip=output/dev)
+base() { # RELEASE: the path of its minimal base tarball of $arch, made once
+    local options=(--variant=minbase --architectures="$arch" --skip=output/dev)
     local key
     key=$(printf '%s\n' "$1" "${options[*]}" | sha256sum | cut -c1-16)
-    local file=$cache/chroots/$1-piuparts-$key.tar lock
+    local file=$cache/chroots/$1-piuparts$suffix-$key.tar lock
     exec {lock}>"$file.lock"
     flock "$lock"
     if [ ! -f "$file" ]; then
-        echo "Making the $1 piuparts base (cached as $file)" >&2
-        mmdebstrap -q --format=tar "${options[@]}" "$1" "$file.part" "deb $mirror $1 main" >&2
+        echo "Making the $1 $arch piuparts base (cached as $file)" >&2
+        local start=$SECONDS
+        if [ "$arch" = amd64 ]; then
+            mmdebstrap -q --format=tar "${options[@]}" "$1" "$file.part" "deb $mirror $1 main" >&2
+        else
+            # As root of the namespace, where the ARM programs run; it
+            # cannot mount the machine's /sys there, which mmdebstrap says
+            # and goes on without.
+            "${as_root[@]}" mmdebstrap -q --format=tar "${options[@]}" "$1" "$file.part" "deb $mirror $1 main" \
+                2> >(grep -v -e 'sys: permission denied' -e 'dmesg(1) may have more' >&2)
+        fi
         mv "$file.part" "$file"
+        echo "--- the $1 $arch piuparts base took $((SECONDS - start)) s to make" >&2
     fi
     exec {lock}>&-
     echo "$file"
@@ -79,8 +125,9 @@ run_piuparts() { # NAME PIUPARTS-ARGUMENT...: its log in $logs/NAME.log
     local name=$1 start=$SECONDS
     shift
     rm -f "$logs/$name.log"
-    if "${piuparts[@]}" -m "$mirror" -l "$logs/$name.log" "$@" >/dev/null 2>&1; then
-        echo "$name: $(grep -E 'INFO: PASS' "$logs/$name.log" | tail -n 1 | sed 's/.*PASS: //') ($((SECONDS - start)) s)"
+    if "${as_root[@]}" "${piuparts[@]}" -m "$mirror" -l "$logs/$name.log" "$@" >/dev/null 2>&1; then
+        echo "$name: $(grep -E 'INFO: PASS' "$logs/$name.log" | tail -n 1 | sed 's/.*PASS: //')"
+        echo "--- piuparts $name took $((SECONDS - start)) s"
     else
         grep -E 'ERROR|FAIL' "$logs/$name.log" | tail -n 20 >&2
         echo "$name: piuparts failed, its log is $logs/$name.log" >&2
@@ -88,7 +135,7 @@ run_piuparts() { # NAME PIUPARTS-ARGUMENT...: its log in $logs/NAME.log
     fi
 }
 
-deb() { ls build-debian/"$1"/ombrix-metric_*_amd64.deb; }
+deb() { ls build-debian/"$1"/ombrix-metric_*_"$arch".deb; }
 
 # The signed repository, made for the run with a throwaway key, and served
 # from its folder, which piuparts mounts into its chroot. The package lists
@@ -122,7 +169,7 @@ for what in "${steps[@]}"; do
     install)
         for release in bookworm trixie; do
             step "$release: install and purge"
-            run_piuparts "install-$release" -b "$(base "$release")" -d "$release" "$(deb "$release")"
+            run_piuparts "install-$release$suffix" -b "$(base "$release")" -d "$release" "$(deb "$release")"
         done
         ;;
     upgrade)
@@ -136,11 +183,11 @@ for what in "${steps[@]}"; do
             rm -rf "$scratch/tree"
             dpkg-deb -R "$(deb "$release")" "$scratch/tree"
             sed -i "s/^Version: .*/Version: $newer_version/" "$scratch/tree/DEBIAN/control"
-            newer=$scratch/ombrix-metric_${newer_version}_amd64.deb
+            newer=$scratch/ombrix-metric_${newer_version}_$arch.deb
             dpkg-deb --root-owner-group -b "$scratch/tree" "$newer" >/dev/null
-            run_piuparts "upgrade-$release" -b "$(base "$release")" -d "$release" \
+            run_piuparts "upgrade-$release$suffix" -b "$(base "$release")" -d "$release" \
                 --bindmount "$repository" --scriptsdir "$(scripts "$release")" "$newer"
-            grep -q "Installation, upgrade and purging tests" "$logs/upgrade-$release.log" \
+            grep -q "Installation, upgrade and purging tests" "$logs/upgrade-$release$suffix.log" \
                 || { echo "piuparts did not test the upgrade from the repository" >&2; exit 1; }
         done
         ;;
@@ -168,10 +215,13 @@ if ldd /usr/bin/Ombrix-Metric | grep 'not found'; then
 fi
 EOF
         chmod 755 "$dir"/p*
-        run_piuparts "release-bookworm-trixie" -b "$(base bookworm)" -d bookworm -d trixie \
+        run_piuparts "release-bookworm-trixie$suffix" -b "$(base bookworm)" -d bookworm -d trixie \
             --bindmount "$repository" --scriptsdir "$dir" "$(deb trixie)"
-        grep "ombrix-metric after the upgrade" "$logs/release-bookworm-trixie.log" | tail -n 1
+        grep "ombrix-metric after the upgrade" "$logs/release-bookworm-trixie$suffix.log" | tail -n 1
         ;;
-    *) echo "unknown step '$what' (install, upgrade or release)" >&2; exit 2 ;;
+    bases)
+        for release in bookworm trixie; do base "$release" >/dev/null; done
+        ;;
+    *) echo "unknown step '$what' (install, upgrade, release or bases)" >&2; exit 2 ;;
     esac
 done
