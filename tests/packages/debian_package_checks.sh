@@ -18,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 JOBS=$(nproc)
-releases=(${OMBRIX_RELEASES:-bookworm trixie})
+read -r -a releases <<<"${OMBRIX_RELEASES:-bookworm trixie}"
 
 step() { printf '\n=== %s\n' "$*"; }
 timed() { # what, command...: the command's status
