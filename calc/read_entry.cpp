@@ -6,19 +6,15 @@
 #include <string>
 #include <system_error>
 
-// The web edition's standard library (Emscripten's libc++) converts integers
-// only. There, and only there, its C library's strtod takes the place of
-// std::from_chars: it is correctly rounded too and ignores the locale. Any
-// other library without the double conversion is refused rather than given a
-// reading of lesser quality.
+// The desktop's standard library converts with std::from_chars, correctly
+// rounded and independent of the locale. The web edition's (Emscripten's
+// libc++) converts integers only; there DecimalToDouble, as exact, takes its
+// place.
 #if defined(__cpp_lib_to_chars)
 #define OMBRIX_READ_WITH_FROM_CHARS 1
-#elif defined(__EMSCRIPTEN__)
-#define OMBRIX_READ_WITH_FROM_CHARS 0
-#include <cmath>
-#include <cstdlib>
 #else
-#error "this standard library has no std::from_chars for double"
+#define OMBRIX_READ_WITH_FROM_CHARS 0
+#include "calc/decimal_to_double.h"
 #endif
 
 namespace calc {
@@ -85,6 +81,7 @@ Literal scanLiteral(std::string_view text)
     return lit;
 }
 
+#if OMBRIX_READ_WITH_FROM_CHARS
 // Whether a literal that does not fit a double is too large rather than too
 // small: the power of ten of its first significant digit is positive.
 bool isTooLarge(std::string_view digits)
@@ -117,19 +114,6 @@ bool isTooLarge(std::string_view digits)
     }
     return power + (negativeExponent ? -exponent : exponent) > 0;
 }
-
-#if !OMBRIX_READ_WITH_FROM_CHARS
-// Whether the mantissa has a digit other than 0 (the exponent is not looked at).
-bool hasNonZeroDigit(std::string_view digits)
-{
-    for (const char c : digits) {
-        if (c == 'e' || c == 'E')
-            return false;
-        if (c >= '1' && c <= '9')
-            return true;
-    }
-    return false;
-}
 #endif
 
 // The magnitude of a literal of digits, '.', and an exponent, nearest to its
@@ -146,13 +130,7 @@ double convertLiteral(const std::string &digits)
         magnitude = isTooLarge(digits) ? std::numeric_limits<double>::infinity() : 0.0;
     return magnitude;
 #else
-    // errno is no guide: ERANGE is also set for subnormal results, which
-    // from_chars returns as values. Only infinity and a zero read from
-    // non-zero digits are out of range.
-    const double magnitude = std::strtod(digits.c_str(), nullptr);
-    if (std::isinf(magnitude) || (magnitude == 0.0 && hasNonZeroDigit(digits)))
-        return isTooLarge(digits) ? std::numeric_limits<double>::infinity() : 0.0;
-    return magnitude;
+    return DecimalToDouble(digits);
 #endif
 }
 

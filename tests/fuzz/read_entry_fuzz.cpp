@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to ReadEntry and checks it against a second reading
-// of the same grammar (reference_reading.h).
+// of the same grammar (reference_reading.h); and the number that reading
+// finds, without its sign, to DecimalToDouble, against the C library's strtod.
+#include "calc/decimal_to_double.h"
 #include "calc/read_entry.h"
 #include "tests/calc/double_bits.h"
 #include "tests/fuzz/reference_reading.h"
@@ -17,6 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (bitsOf(got) != bitsOf(want)) {
         std::fprintf(stderr, "ReadEntry gave %a, the reference %a\n", got, want);
         std::abort();
+    }
+    const std::string literal = referenceLiteral(text);
+    if (!literal.empty()) {
+        const std::string magnitude = literal.substr(literal[0] == '+' || literal[0] == '-');
+        const double converted = calc::DecimalToDouble(magnitude);
+        const double strtodReading = referenceConversion(magnitude);
+        if (bitsOf(converted) != bitsOf(strtodReading)) {
+            std::fprintf(stderr, "DecimalToDouble gave %a, strtod %a\n", converted, strtodReading);
+            std::abort();
+        }
     }
     return 0;
 }
