@@ -46,10 +46,12 @@ def main(source_dir, calc_mjs, out, mark=None):
     font_faces = publish_faces(site, forms, faces, start)
 
     # The calculation: the module finds its wasm under the published name.
+    # Emscripten writes its module without shortening its names (this
+    # Emscripten has no closure compiler): terser halves it.
     wasm = calc_mjs.with_suffix(".wasm")
     wasm_name = site.publish("calc_module.wasm", wasm.read_bytes())
     mjs = calc_mjs.read_text().replace('"calc_module.wasm"', json.dumps(wasm_name))
-    site.publish("calc_module.mjs", mjs.encode())
+    site.publish("calc_module.mjs", minified(mjs, module=True).encode())
 
     images = source_dir / "resources" / "images"
     for name in ("logo.jpg", "logo@2x.jpg"):

@@ -1,8 +1,10 @@
 """The program's three faces for the page: renamed as the desktop renames
 them and cut down to the characters the page can show, as WOFF2. Each face
-is cut in two: the characters the main window's first frame shows, which the
-page carries in itself, and the rest, a file of its own that the browser
-asks for only when a character of it is drawn (unicode-range)."""
+is cut in up to three: the characters the main window's first frame shows,
+which the page carries in itself; those Calculate shows and numbers are
+typed with, a file that the page asks for with the module; and the rest, a
+file that the browser asks for only when a character of it is drawn
+(unicode-range)."""
 import base64
 import logging
 import sys
@@ -82,6 +84,27 @@ def characters_first_shown(forms, faces, start):
     return shown
 
 
+# What a number is typed with, in an entry.
+NUMBER_TYPED = set("0123456789.,+-eE ")
+
+
+def characters_calculated(forms, faces, start):
+    """Each face's characters that come with Calculate: what the result can
+    show (the calculation's own list, in the start sheet) and what a number
+    is typed with in the entries. The page asks for them beside the module,
+    so that neither the figure nor a typed number waits on a round trip of
+    its own for its glyphs."""
+    form = forms["main"][0]
+    calculated = {face.family: set() for face in faces}
+    for w in form.walk():
+        face = face_in(font_of(w, form), faces)
+        if w.cls == "QLineEdit":
+            calculated[face] |= NUMBER_TYPED
+        if w.text("accessibleDescription"):  # the result, described by its caption
+            calculated[face] |= set(start["resultCharacters"])
+    return calculated
+
+
 def unicode_range(characters):
     """The characters as a CSS unicode-range, in runs."""
     points = sorted(ord(c) for c in characters)
@@ -96,11 +119,13 @@ def unicode_range(characters):
 
 class PageFace:
     """One face on the page: its first cut as a data: address (None when the
-    first frame shows nothing in it) and the published file of the rest,
-    each with its characters."""
-    def __init__(self, family, weight, first, first_characters, rest, rest_characters):
+    first frame shows nothing in it), the published file of Calculate's cut
+    (None when it has none) and that of the rest, each with its characters."""
+    def __init__(self, family, weight, first, first_characters, calculated, calculated_characters,
+                 rest, rest_characters):
         self.family, self.weight = family, weight
         self.first, self.first_characters = first, first_characters
+        self.calculated, self.calculated_characters = calculated, calculated_characters
         self.rest, self.rest_characters = rest, rest_characters
 
 
@@ -108,14 +133,20 @@ def publish_faces(site, forms, faces, start):
     """The faces: each first cut as data, each rest published."""
     shown = characters_shown(forms, faces)
     first_shown = characters_first_shown(forms, faces, start)
+    calculated_shown = characters_calculated(forms, faces, start)
     page_faces = []
     for face in faces:
         first = sorted(first_shown[face.family])
-        rest = sorted(shown[face.family] - set(first))
+        calculated = sorted(calculated_shown[face.family] - set(first))
+        rest = sorted(shown[face.family] - set(first) - set(calculated))
         data = None
         if first:
             woff2 = face_woff2(face.source, face.family, first)
             data = "data:font/woff2;base64," + base64.b64encode(woff2).decode()
+        calculated_file = None
+        if calculated:
+            calculated_file = site.publish(f"fonts/{face.stem}-calculated.woff2",
+                                           face_woff2(face.source, face.family, calculated))
         published = site.publish(f"fonts/{face.stem}.woff2", face_woff2(face.source, face.family, rest))
-        page_faces.append(PageFace(face.family, face.weight, data, first, published, rest))
+        page_faces.append(PageFace(face.family, face.weight, data, first, calculated_file, calculated, published, rest))
     return page_faces

@@ -1,5 +1,6 @@
-"""The page's script made small by Debian's terser (node-terser): its
-comments, blanks and long local names cost the first flight bytes."""
+"""The page's script and the calculation's module made small by Debian's
+terser (node-terser): their comments, blanks and long local names cost the
+first visit bytes."""
 import os
 import subprocess
 
@@ -11,18 +12,20 @@ const { minify } = require(process.argv[1]);
 let source = "";
 process.stdin.on("data", (data) => { source += data; });
 process.stdin.on("end", async () => {
-    const out = await minify(source, { ecma: 2020, compress: { passes: 2 }, mangle: true, format: { comments: false } });
+    const out = await minify(source, { ecma: 2020, module: process.argv[2] === "module",
+        compress: { passes: 2 }, mangle: true, format: { comments: false } });
     process.stdout.write(out.code);
 });
 """
 
 
-def minified(script):
-    """The script, minified: the same program, as a classic script."""
+def minified(script, module=False):
+    """The script, minified: the same program, as a classic script or (module)
+    as an ES module, whose top-level names are its own to shorten."""
     try:
         # terser finds the modules it needs in the same folder.
         env = {**os.environ, "NODE_PATH": os.pathsep.join(filter(None, ["/usr/share/nodejs", os.environ.get("NODE_PATH")]))}
-        done = subprocess.run(["node", "-e", RUN, TERSER], input=script, check=True,
+        done = subprocess.run(["node", "-e", RUN, TERSER, "module" if module else "script"], input=script, check=True,
                               capture_output=True, text=True, env=env)
     except subprocess.CalledProcessError as error:
         raise SystemExit(f"terser ({TERSER}, Debian's node-terser) failed: {error.stderr}") from None

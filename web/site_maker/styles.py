@@ -100,10 +100,12 @@ def style_sheet(page_css, forms, faces, font_faces, start, media, mark=None):
     Gives (first, rest)."""
     first = ["/* Made by make_site.py from the windows' forms. */"]
     rest = []
-    # Each face in two cuts: the first frame's characters, carried in the
-    # page, and the rest, asked for when a character of it is first drawn.
+    # Each face in its cuts: the first frame's characters, carried in the
+    # page; Calculate's, asked for with the module (a preload link); and the
+    # rest, asked for when a character of it is first drawn.
     for face in font_faces:
         for src, characters, sheet in ((face.first, face.first_characters, first),
+                                       (face.calculated, face.calculated_characters, rest),
                                        (face.rest, face.rest_characters, rest)):
             if src:
                 sheet.append(f'@font-face {{ font-family: "{face.family}"; font-weight: {face.weight}; font-display: block; '
