@@ -209,9 +209,10 @@ const cases = {
 
     async ATypedCharacterIsDrawnInTheEntrysFace() {
         // The page carries of each face only what the first frame shows; a
-        // character typed past that cut comes from the rest of the face,
-        // and is drawn in it, not in a fallback: some cut of the entry's
-        // face covers it, and is loaded once it is typed.
+        // character typed past that cut comes from another cut of the face
+        // (a digit from Calculate's, a letter or a mark from the rest), and
+        // is drawn in it, not in a fallback: some cut of the entry's face
+        // covers it, and is loaded once it is typed.
         const page = await open();
         const typed = "7z!";
         await setEntry(page, "txtLength", typed);
@@ -226,7 +227,7 @@ const cases = {
             return { family, cuts: cuts.length,
                 wrong: [...typed].filter((c) => !cuts.some((face) => covers(face, c) && face.status === "loaded")) };
         }, typed);
-        check(drawn.cuts === 2, `the entry's face ${drawn.family} is in ${drawn.cuts} cuts, not two`);
+        check(drawn.cuts === 3, `the entry's face ${drawn.family} is in ${drawn.cuts} cuts, not three`);
         check(drawn.wrong.length === 0, `typed "${typed}": no loaded cut of ${drawn.family} draws "${drawn.wrong.join("")}"`);
         await done(page);
     },
