@@ -27,7 +27,10 @@ const [site, staticSite, runsText = "9"] = process.argv.slice(2);
 const runs = Number(runsText);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => {
-    const known = values.filter((value) => value !== undefined && !Number.isNaN(value)).sort((a, b) => a - b);
+    // A phase that a page does not have (no file asked for) is no figure:
+    // the browser sends Infinity and NaN back as null.
+    const known = values.filter((value) => value !== undefined && value !== null && Number.isFinite(value))
+        .sort((a, b) => a - b);
     return known.length ? known[Math.floor(known.length / 2)] : NaN;
 };
 const CATEGORIES = ["devtools.timeline", "loading", "blink.user_timing", "v8.execute",
