@@ -16,8 +16,8 @@
 //
 // A frame's time is the render time of the page's last largest paint
 // (largest-contentful-paint). The faces are loaded before any text is drawn
-// (font-display: block), so once every face, the style sheet and the markup
-// are in, the next frame draws the whole window; each run checks that they
+// (font-display: block), so once every face the window draws, the style
+// sheet and the markup are in, the next frame draws the whole window; each run checks that they
 // were all in before its frame, and a run whose frame came before them, or
 // that had no largest paint at all, is counted and left out. (In Chromium,
 // web_trace.mjs compares that frame's screenshot with the last one: they
@@ -51,9 +51,9 @@ async function firstVisitBytes() {
 }
 
 // The files that no first frame draws: the rest of the result's face, which
-// the page asks for with its head for Calculate's figure and what is typed
-// (its preload). The static copy leaves it out. The page's frame does not
-// wait for it, so it may come in after the frame.
+// the page preloads for Calculate's figure and what is typed. The static
+// copy leaves it out. The page's frame does not wait for it, so it may come
+// in after the frame.
 const LATER = [...readFileSync(join(site, "index.html"), "utf8")
     .matchAll(/<link rel="preload" href="([^"]+)" as="font"[^>]*>/g)].map((found) => `/${found[1]}`);
 
