@@ -13,7 +13,7 @@ from pathlib import Path
 
 # What the static copy leaves out of the page: its scripts (which load
 # the module and registers the worker), the links that ask for the module and
-# its wasm and the rest of the result's face, and the manifest.
+# its wasm and the preloaded cut of the result's face, and the manifest.
 SCRIPT = re.compile(r'<script>.*?</script>\n', re.S)
 MODULE = re.compile(r'<link rel="modulepreload" [^>]*>\n')
 WASM = re.compile(r'<link rel="preload" [^>]*as="fetch"[^>]*>\n')

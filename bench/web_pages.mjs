@@ -34,8 +34,9 @@ export function makeFloor(site) {
 
 // A server in a process of its own, as a real one is: in the bench's own
 // process its answers would wait behind the browser's messages to the bench.
-export function serveApart(dir) {
-    const server = spawn(process.execPath, [join(here, "..", "web", "serve.mjs"), dir, "0"],
+// isolated: served cross-origin isolated (serve.mjs's "isolated").
+export function serveApart(dir, isolated = false) {
+    const server = spawn(process.execPath, [join(here, "..", "web", "serve.mjs"), dir, "0", ...(isolated ? ["isolated"] : [])],
         { stdio: ["ignore", "pipe", "inherit"] });
     return new Promise((resolve, reject) => {
         server.stdout.on("data", (data) => {
@@ -47,10 +48,13 @@ export function serveApart(dir) {
     });
 }
 
-// The three, served; close() ends the servers and removes the floor.
-export async function servePages(site, staticSite) {
+// The three, and any other pages (kind: folder), served; close() ends the
+// servers and removes the floor.
+export async function servePages(site, staticSite, others = {}, isolated = false) {
     const floor = makeFloor(site);
-    const servers = { page: await serveApart(site), static: await serveApart(staticSite), floor: await serveApart(floor) };
+    const servers = {};
+    for (const [kind, dir] of Object.entries({ page: site, static: staticSite, floor, ...others }))
+        servers[kind] = await serveApart(dir, isolated);
     return {
         urls: Object.fromEntries(Object.entries(servers).map(([kind, server]) => [kind, server.url])),
         close() {
@@ -74,6 +78,17 @@ export function observePaints() {
                 window.ombrixPaints.fcp = entry.startTime;
     }).observe({ type: "paint", buffered: true });
 }
+
+// Other pages to measure beside the three, from OMBRIX_BENCH_PAGES
+// ("KIND=DIR KIND=DIR"): variants of the page made by hand, each served as
+// the page is.
+export const OTHER_PAGES = Object.fromEntries((process.env.OMBRIX_BENCH_PAGES || "").split(" ")
+    .filter(Boolean).map((pair) => {
+        const at = pair.indexOf("=");
+        if (at < 1)
+            throw new Error(`OMBRIX_BENCH_PAGES: ${pair} is not KIND=DIR`);
+        return [pair.slice(0, at), pair.slice(at + 1)];
+    }));
 
 // The browsers measured, OMBRIX_BENCH_BROWSERS or both.
 export const BROWSERS = (process.env.OMBRIX_BENCH_BROWSERS || "chromium firefox").split(" ");

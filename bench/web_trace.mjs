@@ -13,6 +13,7 @@
 //   node bench/web_trace.mjs SITE_DIR STATIC_DIR [RUNS]
 //
 // OMBRIX_BENCH_BROWSERS="chromium" traces one browser alone;
+// OMBRIX_BENCH_PAGES="KIND=DIR ..." traces other pages beside the three;
 // OMBRIX_TRACE_SHOTS=DIR keeps, for each of the three, the last run's
 // first frame with text and last frame there, to look at.
 import { execFileSync } from "node:child_process";
@@ -20,13 +21,16 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { launch } from "../web/tests/browsers.mjs";
-import { BROWSERS, observePaints, servePages } from "./web_pages.mjs";
+import { BROWSERS, OTHER_PAGES, observePaints, servePages } from "./web_pages.mjs";
 
 const [site, staticSite, runsText = "9"] = process.argv.slice(2);
 const runs = Number(runsText);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => {
-    const known = values.filter((value) => value !== undefined && !Number.isNaN(value)).sort((a, b) => a - b);
+    // A phase that a page does not have (no file asked for) is no figure:
+    // the browser sends Infinity and NaN back as null.
+    const known = values.filter((value) => value !== undefined && value !== null && Number.isFinite(value))
+        .sort((a, b) => a - b);
     return known.length ? known[Math.floor(known.length / 2)] : NaN;
 };
 const CATEGORIES = ["devtools.timeline", "loading", "blink.user_timing", "v8.execute",
@@ -138,13 +142,13 @@ async function load(browser, kind, url, traced) {
     }
 }
 
-const pages = await servePages(site, staticSite);
+const pages = await servePages(site, staticSite, OTHER_PAGES);
 try {
     for (const name of BROWSERS) {
         const browser = await launch(name);
         // The browser's start-up work stays out, as in web_bench.mjs.
         await sleep(5000);
-        const rows = { page: [], static: [], floor: [] };
+        const rows = Object.fromEntries(Object.keys(pages.urls).map((kind) => [kind, []]));
         for (let i = 0; i < 3; i++)
             for (const kind of Object.keys(rows))
                 await load(browser, kind, pages.urls[kind], false);
@@ -153,10 +157,10 @@ try {
                 rows[kind].push(await load(browser, kind, pages.urls[kind], name === "chromium"));
         await browser.close();
         console.log(`\n${name}: ms from the navigation's start, median of ${runs} runs`);
-        console.log(`${"".padEnd(62)}${"page".padStart(8)}${"static".padStart(8)}${"floor".padStart(8)}`);
+        console.log(`${"".padEnd(62)}${Object.keys(rows).map((kind) => kind.slice(0, 11).padStart(12)).join("")}`);
         for (const phase of Object.keys(rows.page[0]))
             console.log(`  ${phase.padEnd(60)}${Object.values(rows).map((kind) =>
-                median(kind.map((row) => row[phase])).toFixed(1).padStart(8)).join("")}`);
+                median(kind.map((row) => row[phase])).toFixed(1).padStart(12)).join("")}`);
     }
 } finally {
     pages.close();

@@ -2,8 +2,10 @@
 // types (application/wasm above all), the security headers, compression, and
 // caching that suits files named by their contents.
 //
-//   node serve.mjs [SITE_DIR [PORT]]    (the current folder, port 8080;
-//                                        PORT 0 picks a free one)
+//   node serve.mjs [SITE_DIR [PORT [isolated]]]
+//                      (the current folder, port 8080; PORT 0 picks a free
+//                      one; "isolated" adds Cross-Origin-Embedder-Policy,
+//                      for the web bench: see bench/README.md)
 //
 // Prints "serving http://127.0.0.1:PORT/" once it listens.
 import { createServer } from "node:http";
@@ -39,7 +41,11 @@ function gzipped(path, info, body) {
 // ROOT is a folder, or a function that names the folder for each request
 // (a test publishes a new version by switching folders).
 // onSent, if given, is told each file's path and the bytes of its body.
-export function serve(root, port = 0, onSent = null) {
+// isolated makes the page cross-origin isolated (with the opener policy the
+// site already has), where Chromium gives paint times to the microsecond
+// (to a few microseconds) rather than in steps of 4 ms.
+export function serve(root, port = 0, onSent = null, { isolated = false } = {}) {
+    const always = isolated ? { ...HEADERS, "Cross-Origin-Embedder-Policy": "require-corp" } : HEADERS;
     const rootOf = typeof root === "function" ? root : () => root;
     const server = createServer(async (request, response) => {
         try {
@@ -55,7 +61,7 @@ export function serve(root, port = 0, onSent = null) {
             }
             let body = await readFile(path);
             const ext = extname(path);
-            const headers = { ...HEADERS, "Content-Type": SERVING.types[ext] || "application/octet-stream" };
+            const headers = { ...always, "Content-Type": SERVING.types[ext] || "application/octet-stream" };
             headers["Cache-Control"] = SERVING.cacheControl[HASHED.test(path) ? "hashed" : "other"];
             if (COMPRESSED.has(ext)) {
                 // Whether it was compressed or not, the answer depends on
@@ -72,7 +78,7 @@ export function serve(root, port = 0, onSent = null) {
             response.writeHead(200, headers);
             response.end(request.method === "HEAD" ? undefined : body);
         } catch {
-            response.writeHead(404, { ...HEADERS, "Content-Type": "text/plain; charset=utf-8" });
+            response.writeHead(404, { ...always, "Content-Type": "text/plain; charset=utf-8" });
             response.end("Not found\n");
         }
     });
@@ -83,6 +89,6 @@ export function serve(root, port = 0, onSent = null) {
 // blank in its name), rather than imported.
 if (process.argv[1] && import.meta.url === pathToFileURL(realpathSync(process.argv[1])).href) {
     const root = resolve(process.argv[2] || ".");
-    const server = await serve(root, Number(process.argv[3] || 8080));
+    const server = await serve(root, Number(process.argv[3] || 8080), null, { isolated: process.argv[4] === "isolated" });
     console.log(`serving http://127.0.0.1:${server.address().port}/ from ${root}`);
 }
