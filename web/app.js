@@ -299,7 +299,15 @@
         startAgain: () => location.reload(),
     };
 
+    // About, Help, the notices and the announcer come after this script in
+    // the page: a click that comes before the page has been read (kept from
+    // before the script, or over a slow link while the rest of the page is
+    // on its way) is answered once it has been.
     function click(event) {
+        if (document.readyState === "loading") {
+            document.addEventListener("DOMContentLoaded", () => click(event), { once: true });
+            return;
+        }
         const button = event.target.closest("button");
         if (!button)
             return;

@@ -19,10 +19,12 @@ import { execFileSync } from "node:child_process";
 import { createRequire } from "node:module";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
+import { createServer as createHttpServer } from "node:http";
 import { createServer as createNetServer } from "node:net";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { DESKTOP, busyWith, launch, removeProfile } from "./browsers.mjs";
+import { HEADERS, SERVING } from "../serve.mjs";
 import { startServer } from "./servers.mjs";
 
 const listing = process.argv[2] === "--list";
@@ -205,6 +207,39 @@ const cases = {
         check(got.caption === "0" && got.shown === "rgb(255, 255, 0)",
             `a click in the first frame gave "${got.caption}" on ${got.shown}`);
         await page.close();
+    },
+
+    async AClickBeforeThePageIsInIsAnswered() {
+        // Over a slow link the page's script runs while the rest of the page
+        // (About, Help, the notices, the announcer) is still on its way: a
+        // Calculate clicked then is answered once the page is in, not lost
+        // on a notice that is not there yet.
+        const held = await heldPageServer(join(buildDir, "site"), 1500);
+        try {
+            const page = await browser.newPage(DESKTOP, { beforeLoad: () => {
+                const tick = () => {
+                    // The page's script has run once it has taken the kept clicks.
+                    if (document.readyState === "loading" && document.getElementById("cmdCalcLoad") && !("ombrixClicks" in self)) {
+                        window.clickedWhileLoading = true;
+                        document.getElementById("cmdCalcLoad").click();
+                    } else if (document.readyState === "loading") {
+                        setTimeout(tick, 10); // WebKit runs no animation frame before its first paint
+                    }
+                };
+                tick();
+            } });
+            await page.goto(`${held.at}/`);
+            await page.waitForFunction(() => document.getElementById("lblLoad").value !== "", { timeout: SETTLE_MS })
+                .catch(() => {});
+            check(await page.evaluate(() => window.clickedWhileLoading === true),
+                "Calculate was not clicked while the rest of the page was held");
+            const got = await result(page);
+            check(got.caption === "0" && got.shown === "rgb(255, 255, 0)",
+                `a click before the page was in gave "${got.caption}" on ${got.shown}`);
+            await page.close();
+        } finally {
+            await held.stop();
+        }
     },
 
     async ATypedCharacterIsDrawnInTheEntrysFace() {
@@ -958,6 +993,36 @@ async function waitForVisit(page, fn, args, tries = 20) {
 // connection is dropped opens another at once, and one taken after the
 // others were dropped would be held for ever, and close() with it (a case
 // hung so in WebKitGTK on a busy machine).
+// The site, with the page sent in two parts: up to About's window, then,
+// after holdMs, the rest, as a slow link brings it. Other files at once.
+async function heldPageServer(site, holdMs) {
+    const page = readFileSync(join(site, "index.html"), "utf8");
+    const cut = page.indexOf("<dialog");
+    const server = createHttpServer((request, response) => {
+        const path = new URL(request.url, "http://127.0.0.1").pathname;
+        if (path === "/") {
+            response.writeHead(200, { ...HEADERS, "Content-Type": "text/html; charset=utf-8", "Cache-Control": "no-store" });
+            response.write(page.slice(0, cut));
+            setTimeout(() => response.end(page.slice(cut)), holdMs);
+            return;
+        }
+        try {
+            const body = readFileSync(join(site, decodeURIComponent(path)));
+            const ext = path.slice(path.lastIndexOf("."));
+            response.writeHead(200, { ...HEADERS, "Content-Type": SERVING.types[ext] || "application/octet-stream" });
+            response.end(body);
+        } catch {
+            response.writeHead(404);
+            response.end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+    return {
+        at: `http://127.0.0.1:${server.address().port}`,
+        stop: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); }),
+    };
+}
+
 async function stalledServer(port) {
     const held = [];
     let stopping = false;
