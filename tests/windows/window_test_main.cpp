@@ -5,6 +5,8 @@
 #include "window_testing.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -22,5 +24,15 @@ int main(int argc, char **argv)
     // Runs of the look checks with High Contrast on, which Wine cannot turn on.
     if (qEnvironmentVariableIntValue("OMBRIX_HIGH_CONTRAST"))
         application::showColourScheme({true, testing_windows::kHighContrastBlack});
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Qt 6.4's Wayland client can deadlock at exit: the display's destructor
+    // waits for its event thread, which waits in wl_display_read_events for
+    // a read that never comes. The tests have all reported by then, so a
+    // Wayland run leaves without taking Qt down (and without LeakSanitizer's
+    // check at exit, which the offscreen and X11 runs keep).
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }
