@@ -14,13 +14,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
+    // The second reading, from the number it finds (referenceReading's steps,
+    // with the number kept for DecimalToDouble below).
+    const std::string literal = referenceLiteral(text);
     const double got = calc::ReadEntry(text);
-    const double want = referenceReading(text);
+    const double want = literal.empty() ? 0.0 : referenceConversion(literal);
     if (bitsOf(got) != bitsOf(want)) {
         std::fprintf(stderr, "ReadEntry gave %a, the reference %a\n", got, want);
         std::abort();
     }
-    const std::string literal = referenceLiteral(text);
     if (!literal.empty()) {
         const std::string magnitude = literal.substr(literal[0] == '+' || literal[0] == '-');
         const double converted = calc::DecimalToDouble(magnitude);

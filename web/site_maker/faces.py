@@ -130,7 +130,8 @@ class PageFace:
 
 
 def publish_faces(site, forms, faces, start):
-    """The faces: each first cut as data, each rest published."""
+    """The faces: each first cut as data, each cut for Calculate and each
+    rest published."""
     shown = characters_shown(forms, faces)
     first_shown = characters_first_shown(forms, faces, start)
     calculated_shown = characters_calculated(forms, faces, start)
