@@ -1,7 +1,8 @@
 #!/bin/sh
 # One end of the web bench's link (bench/web_link.mjs starts it in a
 # network namespace of its own): a tap device at ADDRESS/24 with a 1500-byte
-# MTU, as an Ethernet or satellite modem has, plugged into a hub of
+# MTU, as an Ethernet or satellite modem has (OMBRIX_LINK_MTU sets another:
+# 1480 gives IPv4 the segments of IPv6 over such a link), plugged into a hub of
 # vde_switch whose socket folder is SWITCH; then COMMAND. wirefilter joins
 # the hubs of two ends, with the link's delay and bandwidth.
 #
@@ -22,7 +23,7 @@ shift 3
 mac() { printf '02:45:00:00:00:%02x' "${1##*.}"; }
 ip link set dev lo up
 ip tuntap add dev tap0 mode tap
-ip link set dev tap0 mtu 1500 address "$(mac "$address")"
+ip link set dev tap0 mtu "${OMBRIX_LINK_MTU:-1500}" address "$(mac "$address")"
 ip address add "$address/24" dev tap0
 ip link set dev tap0 up
 ip neighbour replace "$peer" lladdr "$(mac "$peer")" nud permanent dev tap0

@@ -3,7 +3,7 @@
 // ECDSA certificate, reached by Debian's Chromium across bench/web_link.mjs's
 // link, cold each time (a new browser context, no connection or TLS session
 // kept, no TCP figures kept by the kernel). For each server and each link
-// it prints the median of RUNS visits:
+// it prints the median of RUNS visits (and the slowest's round trips):
 //   - the first byte of the page, the first frame that shows the whole main
 //     window (as bench/web_bench.mjs times it), Calculate showing 706 for
 //     1 x 1 x 1 m of galley (clicked from the moment the button exists), and
@@ -17,7 +17,8 @@
 //
 //   node bench/web_link_bench.mjs SITE_DIR NGINX_DIR [RUNS]
 //
-// NGINX_DIR holds ombrix-metric.conf and ombrix-metric-http3.conf. The
+// NGINX_DIR holds ombrix-metric.conf, ombrix-metric-brotli.conf and
+// ombrix-metric-http3.conf; nginx has Debian's brotli_static module. The
 // servers: this machine's nginx (Debian 12's 1.22: HTTP/2), and Debian 13's
 // (1.26), installed with apt into the cached Debian 13 test chroot
 // (tools/debian/chroot.sh) at each run, over HTTP/2 and over HTTP/3
@@ -33,6 +34,7 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } f
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { BROTLI_MODULE } from "../web/tests/servers.mjs";
 import { CLIENT, SERVER, joinEnds, startEnd } from "./web_link.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -61,7 +63,10 @@ function nginxConf(prefix, { release }) {
     // http2 on, and HTTP/3 from the second shipped file.
     const listen = release === 12 ? "listen 443 ssl http2;"
         : `listen 443 ssl;\n        http2 on;\n        include ${prefix}/ombrix-metric-http3.conf;`;
-    return `${user}daemon off;
+    // Brotli as the hosting page has it (Debian's brotli_static module, the
+    // same path in both releases).
+    return `${user}load_module ${BROTLI_MODULE};
+daemon off;
 pid ${prefix}/nginx.pid;
 error_log ${prefix}/error.log;
 events {}
@@ -76,6 +81,7 @@ ${temp}
         ssl_protocols TLSv1.3;
         root ${prefix}/site;
         include ${prefix}/ombrix-metric.conf;
+        include ${prefix}/ombrix-metric-brotli.conf;
     }
 }
 `;
@@ -86,7 +92,7 @@ function serverFolder(dir, prefix, release, work) {
     mkdirSync(dir, { recursive: true });
     for (const name of ["cert.pem", "key.pem"])
         cpSync(join(work, name), join(dir, name));
-    for (const name of ["ombrix-metric.conf", "ombrix-metric-http3.conf"])
+    for (const name of ["ombrix-metric.conf", "ombrix-metric-http3.conf", "ombrix-metric-brotli.conf"])
         cpSync(join(nginxDir, name), join(dir, name));
     cpSync(site, join(dir, "site"), { recursive: true });
     writeFileSync(join(dir, "nginx.conf"), nginxConf(prefix, { release }));
@@ -161,9 +167,13 @@ const kilobytes = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 function report(server, link, result, packets) {
     const { visits } = result;
     const { roundTripMs } = link;
+    // The median, then the slowest visit: a round trip lost now and then
+    // (a first flight with no room to spare) shows only in the latter.
     const cell = (values) => {
         const value = median(values);
-        return value === null ? "    none" : `${value.toFixed(0).padStart(6)} ms ${(value / roundTripMs).toFixed(1).padStart(5)}`;
+        const known = values.filter((v) => v !== null && v !== undefined);
+        return value === null ? "    none" : `${value.toFixed(0).padStart(6)} ms ${(value / roundTripMs).toFixed(1).padStart(5)}`
+            + `   slowest ${(Math.max(...known) / roundTripMs).toFixed(1)}`;
     };
     // (An answer from the browser's memory, such as a second use of a
     // preloaded file, has no protocol.)

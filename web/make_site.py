@@ -25,7 +25,7 @@ from site_maker.forms import geometry, load_forms, program_faces  # noqa: E402
 from site_maker.markup import DESCRIPTION, index_html, page_policy, serving  # noqa: E402
 from site_maker.minify import minified  # noqa: E402
 from site_maker.nginx import nginx_conf  # noqa: E402
-from site_maker.publish import Site, copy_licences, publish_manifest, publish_security_txt, publish_worker  # noqa: E402
+from site_maker.publish import Site, copy_licences, precompress, publish_manifest, publish_security_txt, publish_worker  # noqa: E402
 from site_maker.styles import layout_media, style_sheet, with_media  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
@@ -68,7 +68,8 @@ def main(source_dir, calc_mjs, out, mark=None):
     # The page carries its style sheet (with the first frame's cuts of the
     # faces) and its script in itself: the first frame needs no other file.
     media = layout_media(forms["main"][0].rect()[2])
-    style, later_style = style_sheet((HERE / "page.css").read_text(), forms, faces, font_faces, start, media, mark)
+    style, later_style = style_sheet((HERE / "page.css").read_text(), (HERE / "page-later.css").read_text(),
+                                     forms, faces, font_faces, start, media, mark)
     app = (HERE / "app.js").read_text().replace("./calc_module.mjs", "./" + site.names["calc_module.mjs"])
     script = minified(with_media(app, media))
 
@@ -88,6 +89,7 @@ def main(source_dir, calc_mjs, out, mark=None):
     site.publish("index.html", page.encode(), hashed=False, precache=False)
     copy_licences(site, source_dir)
     publish_security_txt(site, source_dir)
+    precompress(out, serving()["compressed"])
 
     (out.parent / "form-geometry.json").write_text(json.dumps(geometry(forms), indent=1) + "\n")
     # How to serve it with nginx, beside the site.

@@ -1,6 +1,7 @@
 // Serves the site on 127.0.0.1 as a static web server should: the right
-// types (application/wasm above all), the security headers, compression, and
-// caching that suits files named by their contents.
+// types (application/wasm above all), the security headers, compression
+// (the site's own brotli copies, or gzip), and caching that suits files named
+// by their contents.
 //
 //   node serve.mjs [SITE_DIR [PORT [isolated]]]
 //                      (the current folder, port 8080; PORT 0 picks a free
@@ -67,7 +68,14 @@ export function serve(root, port = 0, onSent = null, { isolated = false } = {}) 
                 // Whether it was compressed or not, the answer depends on
                 // what the client accepts, which a cache must know.
                 headers["Vary"] = "Accept-Encoding";
-                if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+                const accepted = request.headers["accept-encoding"] || "";
+                // The site maker's brotli copy, as nginx's brotli_static
+                // sends it; otherwise gzip, made here.
+                const brotli = /\bbr\b/.test(accepted) ? await readFile(`${path}.br`).catch(() => null) : null;
+                if (brotli) {
+                    body = brotli;
+                    headers["Content-Encoding"] = "br";
+                } else if (/\bgzip\b/.test(accepted)) {
                     body = gzipped(path, info, body);
                     headers["Content-Encoding"] = "gzip";
                 }

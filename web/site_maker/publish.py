@@ -9,6 +9,8 @@ import re
 import shutil
 import subprocess
 
+import brotli
+
 
 def digest(data):
     return hashlib.sha256(data).hexdigest()[:12]
@@ -97,3 +99,15 @@ def publish_security_txt(site, source_dir):
     folder = site.out / ".well-known"
     folder.mkdir()
     (folder / "security.txt").write_text(security_txt(int(epoch)))
+
+
+def precompress(folder, extensions):
+    """Beside every file of a type served compressed, NAME.br: the file
+    compressed with brotli at its best, once, at build time. A server that
+    can (nginx with Debian's brotli_static module, the test server) sends it
+    to a browser that accepts it. Up to the end of the main window, the page
+    is about a tenth smaller than with gzip: the room it needs to come whole
+    in a new connection's first flight, whatever else that flight carries."""
+    for path in sorted(folder.rglob("*")):
+        if path.is_file() and path.suffix in extensions:
+            path.with_name(path.name + ".br").write_bytes(brotli.compress(path.read_bytes(), quality=11))

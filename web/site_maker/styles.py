@@ -92,10 +92,20 @@ def compact(css):
     return re.sub(r":\s+", ":", css)
 
 
-def style_sheet(page_css, forms, faces, font_faces, start, media, mark=None):
+def own_rules(css, faces):
+    """The page's own rules, with the program's faces named where they name
+    them by role (@REGULAR_FACE@), and without their comments, which are for
+    their readers, not the first flight."""
+    for role in ("regular", "bold", "heading"):
+        css = css.replace(f"@{role.upper()}_FACE@", f'"{face_role(faces, role)}"')
+    return re.sub(r"/\*.*?\*/\n?", "", css, flags=re.S)
+
+
+def style_sheet(page_css, later_css, forms, faces, font_faces, start, media, mark=None):
     """The page's style, in two sheets that the page carries in itself: the
-    first frame's (the page's own rules, the first cut of each face and the
-    main window), before the window, and the rest (the rest of each face,
+    first frame's (the page's own rules for it, the first cut of each face
+    and the main window), before the window, and the rest (the page's own
+    rules for what the first frame does not show, the rest of each face,
     Help and About), after it, so that the first frame's bytes come first.
     Gives (first, rest)."""
     first = ["/* Made by make_site.py from the windows' forms. */"]
@@ -116,13 +126,9 @@ def style_sheet(page_css, forms, faces, font_faces, start, media, mark=None):
     for key, (form, _) in forms.items():
         sheet = first if key == "main" else rest
         sheet += ["@media @DESIGN_LAYOUT@ {", layout_css(form, SCOPES[key], key == "main"), "}"]
-    # The page's own rules name the program's faces by role (@REGULAR_FACE@).
-    for role in ("regular", "bold", "heading"):
-        page_css = page_css.replace(f"@{role.upper()}_FACE@", f'"{face_role(faces, role)}"')
-    # The page's rules' comments are for their readers, not the first flight.
-    page_css = re.sub(r"/\*.*?\*/\n?", "", page_css, flags=re.S)
+    page_css, later_css = (own_rules(css, faces) for css in (page_css, later_css))
     first_style = compact(with_media(page_css + "\n".join(first) + "\n", media))
-    rest_style = compact(with_media("\n".join(rest) + "\n", media))
+    rest_style = compact(with_media(later_css + "\n".join(rest) + "\n", media))
     if mark:
         first_style += f"/* {mark} */\n"
     return first_style, rest_style

@@ -1,6 +1,8 @@
 // Every file of the site asked of a server with a plain HTTP client, with
-// and without compression: its type, the security headers, its caching and
-// its bytes, as web/serving.json has them.
+// no compression, with gzip, and as browsers ask (brotli too): its type, the
+// security headers, its caching and its bytes, as web/serving.json has them.
+// A file served compressed comes as the site maker's brotli copy (NAME.br)
+// to a client that accepts brotli.
 //
 //   node headers_test.mjs serve.mjs|nginx BUILD_WEB_DIR
 //
@@ -13,7 +15,7 @@ import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, extname, join, relative } from "node:path";
 import { fileURLToPath } from "node:url";
-import { gunzipSync } from "node:zlib";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
 import { HEADERS, SERVING } from "../serve.mjs";
 import { startServer } from "./servers.mjs";
 
@@ -39,9 +41,9 @@ async function startServeMjs() {
     return { at, stop: () => { child.kill(); rmSync(folder, { recursive: true, force: true }); } };
 }
 
-function get(url, gzip) {
+function get(url, accepted) {
     return new Promise((resolve, reject) => {
-        request(url, { headers: gzip ? { "Accept-Encoding": "gzip" } : {} }, (response) => {
+        request(url, { headers: accepted ? { "Accept-Encoding": accepted } : {} }, (response) => {
             const chunks = [];
             response.on("data", (chunk) => chunks.push(chunk));
             response.on("end", () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
@@ -49,8 +51,13 @@ function get(url, gzip) {
     });
 }
 
+// The brotli copies are not files of the site of their own: each is asked
+// for as the file it is a copy of.
 const files = readdirSync(site, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile())
-    .map((entry) => relative(site, join(entry.parentPath ?? entry.path, entry.name)));
+    .map((entry) => relative(site, join(entry.parentPath ?? entry.path, entry.name)))
+    .filter((name) => !name.endsWith(".br"));
+// What each way of asking is answered with, for a file served compressed.
+const ASKED = [[null, undefined], ["gzip", "gzip"], ["gzip, deflate, br", "br"]];
 const server = kind === "nginx"
     ? await startServer("nginx", site, { nginxConf: join(buildDir, "nginx", "ombrix-metric.conf") })
     : await startServeMjs();
@@ -60,9 +67,9 @@ try {
     for (const [path, file] of [["/", "index.html"], ...files.map((name) => [`/${name}`, name])]) {
         const ext = extname(file);
         const bytes = readFileSync(join(site, file));
-        for (const gzip of [false, true]) {
-            const got = await get(`${server.at}${path}`, gzip);
-            const say = (what) => wrong.push(`${path}${gzip ? " (gzip)" : ""}: ${what}`);
+        for (const [accepted, encoding] of ASKED) {
+            const got = await get(`${server.at}${path}`, accepted);
+            const say = (what) => wrong.push(`${path}${accepted ? ` (${accepted})` : ""}: ${what}`);
             if (got.status !== 200) {
                 say(`status ${got.status}`);
                 continue;
@@ -76,12 +83,13 @@ try {
             const cache = SERVING.cacheControl[hashed.test(file) ? "hashed" : "other"];
             if (got.headers["cache-control"] !== cache)
                 say(`Cache-Control ${got.headers["cache-control"]}, not ${cache}`);
-            const compressed = gzip && SERVING.compressed.includes(ext);
-            if ((got.headers["content-encoding"] === "gzip") !== compressed)
-                say(`Content-Encoding ${got.headers["content-encoding"]}`);
+            const expected = SERVING.compressed.includes(ext) ? encoding : undefined;
+            if (got.headers["content-encoding"] !== expected)
+                say(`Content-Encoding ${got.headers["content-encoding"]}, not ${expected}`);
             if (SERVING.compressed.includes(ext) && !/\bAccept-Encoding\b/i.test(got.headers.vary || ""))
                 say(`Vary ${got.headers.vary}`);
-            const body = got.headers["content-encoding"] === "gzip" ? gunzipSync(got.body) : got.body;
+            const decode = { gzip: gunzipSync, br: brotliDecompressSync }[got.headers["content-encoding"]];
+            const body = decode ? decode(got.body) : got.body;
             if (!body.equals(bytes))
                 say("not the file's bytes");
         }
@@ -106,4 +114,4 @@ if (wrong.length) {
     console.log(wrong.join("\n"));
     process.exit(1);
 }
-console.log(`${kind}: ${files.length + 1} files, with and without gzip, as serving.json has them`);
+console.log(`${kind}: ${files.length + 1} files, with no compression, gzip and brotli, as serving.json has them`);

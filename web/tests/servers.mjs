@@ -1,10 +1,11 @@
 // The servers the page is tested behind, with one interface:
 //   node   the test server (web/serve.mjs), in this process
 //   nginx  Debian's nginx with the configuration shipped beside the site
-//          (BUILD_WEB_DIR/nginx/ombrix-metric.conf), started on 127.0.0.1
-//          with a folder of its own for its configuration, logs and pid
+//          (BUILD_WEB_DIR/nginx/ombrix-metric.conf, and ombrix-metric-brotli.conf
+//          with Debian's brotli_static module), started on 127.0.0.1 with a
+//          folder of its own for its configuration, logs and pid
 //
-// startServer(kind, root, { nginxConf, port }) gives { at, port, stop(),
+// startServer(kind, root, { nginxConf, port, http2 }) gives { at, port, stop(),
 // switchTo(dir) }: switchTo publishes another folder in root's place, as a
 // host publishes a new version; stop() ends the server and every connection
 // it has, at once. nginx's also has recent(): its last requests answered.
@@ -12,8 +13,11 @@ import { spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, renameSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { serve } from "../serve.mjs";
+
+// Where Debian's libnginx-mod-http-brotli-static puts its module.
+export const BROTLI_MODULE = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so";
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -32,7 +36,8 @@ const answering = (port) => new Promise((done) => {
 });
 
 // onSent, for the node server, is told each file's path and bytes as sent.
-export async function startServer(kind, root, { nginxConf, port = 0, onSent = null } = {}) {
+// http2 has nginx speak HTTP/2 without TLS, to a client that knows it will.
+export async function startServer(kind, root, { nginxConf, port = 0, onSent = null, http2 = false } = {}) {
     if (kind === "node") {
         let current = resolve(root);
         const server = await serve(() => current, port, onSent);
@@ -55,7 +60,10 @@ export async function startServer(kind, root, { nginxConf, port = 0, onSent = nu
     // As root, the workers run as root too: the sites a test makes in its
     // own temporary folders are for their owner's eyes only.
     const user = process.getuid?.() === 0 ? "user root root;\n" : "";
-    writeFileSync(join(work, "nginx.conf"), `${user}daemon off;
+    // Brotli as the hosting page has it: Debian's module, and the shipped
+    // file that turns it on, beside the configuration.
+    writeFileSync(join(work, "nginx.conf"), `${user}load_module ${BROTLI_MODULE};
+daemon off;
 pid ${join(work, "nginx.pid")};
 error_log ${join(work, "error.log")};
 events {}
@@ -64,9 +72,10 @@ http {
     access_log ${join(work, "access.log")} timed;
 ${temp}
     server {
-        listen 127.0.0.1:${port};
+        listen 127.0.0.1:${port}${http2 ? " http2" : ""};
         root ${site};
         include ${resolve(nginxConf)};
+        include ${join(dirname(resolve(nginxConf)), "ombrix-metric-brotli.conf")};
     }
 }
 `);
