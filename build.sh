@@ -138,14 +138,14 @@ CROSS_TEST_PACKAGES=(libgtest-dev:@ qemu-user fonts-dejavu-core)
 # (Chromium, Firefox ESR, and WebKitGTK with its WebDriver and the GTK
 # bindings of the small browser the WebKit tests start, and weston, a
 # touch screen for WebKit), and nginx with its brotli_static module, which
-# the page's cases also run behind, and vde2, whose switch and wirefilter make the web bench's slow
-# link (checked by a test). The tests' npm packages are pinned in
-# package-lock.json.
+# the page's cases also run behind, and vde2, whose switch and wirefilter
+# make the web bench's slow link (checked by a test). The tests' npm
+# packages are pinned in package-lock.json.
 WEB_PACKAGES=(cmake make g++ emscripten node-acorn node-terser python3-fonttools python3-brotli fonts-wine fonts-liberation)
 # The web bench's slow link: vde2's switch and wirefilter between two
 # network namespaces, tcpdump on the server's end, nginx (with brotli) and a
-# certificate made with openssl; Debian 13's nginx comes in a chroot, which mmdebstrap
-# makes.
+# certificate made with openssl; Debian 13's nginx comes in a chroot, which
+# mmdebstrap makes.
 WEB_LINK_BENCH_PACKAGES=(chromium nginx libnginx-mod-http-brotli-static openssl vde2 tcpdump iproute2 util-linux mmdebstrap)
 WEB_TEST_PACKAGES=(libgtest-dev chromium firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi weston
     nginx libnginx-mod-http-brotli-static

@@ -20,7 +20,7 @@
 // Debian 13's nginx, with the HTTP/3 file, adds its Alt-Svc header, which
 // Debian 12's cannot: it is counted too, as if nothing compressed it.
 // It prints what the page needs and the room, so that the margin shows.
-import { readFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { connect } from "node:net";
 import { join } from "node:path";
 import { brotliDecompressSync, constants } from "node:zlib";
@@ -118,8 +118,13 @@ const wrong = [];
 const headers = frames.find((f) => f.type === HEADERS);
 const data = frames.filter((f) => f.type === DATA);
 const body = Buffer.concat(data.map((f) => f.payload));
-if (!body.equals(readFileSync(join(site, "index.html.br"))))
-    wrong.push("nginx did not send the page's brotli copy to a browser that accepts brotli");
+const copy = join(site, "index.html.br");
+// What is not the brotli copy cannot be read as one: the measure ends here.
+if (!existsSync(copy) || !body.equals(readFileSync(copy))) {
+    console.log(existsSync(copy) ? "nginx did not send the page's brotli copy to a browser that accepts brotli"
+        : `the site has no brotli copy of its page (${copy})`);
+    process.exit(1);
+}
 const needed = bytesToRead(body, windowEnd);
 let [sent, frameBytes] = [0, 0];
 for (const f of data) {
